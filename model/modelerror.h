@@ -1,0 +1,13 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The one error type of the model; its message is what the user is shown.
+class TModelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "List index out of bounds (-1)" and the like.
+TModelError listIndexError(long long index);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "statuslog.h"
+#include "tasklist.h"
+#include "timeofday.h"
+
+#include <cstdint>
+#include <string>
+
+// The state of the simulation and the tick that advances it. Each tick
+// works the current task by one action, logs every listed task, and ends
+// the run when the task is finished, unlisted, blocked or of priority 0;
+// the following tick chooses the next task.
+class TScheduler {
+public:
+    static constexpr int maxShownPriority = 1000;
+    static constexpr int maxShownRemaining = 1000000;
+
+    explicit TScheduler(std::string timeSeparator = ":");
+
+    // Cuts the current run, so the next tick chooses afresh, and switches
+    // the tick source on.
+    void start();
+    // Switches the tick source off; the run and the shown values stay.
+    void stop();
+    void setInterval(std::uint32_t milliseconds);
+    // Blocks the current task while a run is in progress; the run then ends
+    // at the next tick and the task stays listed.
+    void pauseCurrent();
+    // One step of the simulation at local time `now`. When its rows would
+    // not fit in the log it changes nothing, switches the tick source off
+    // and throws the full-log error.
+    void tick(TTimeOfDay now);
+
+    TTaskList& tasks() { return tasks_; }
+    const TTaskList& tasks() const { return tasks_; }
+    TStatusLog& log() { return log_; }
+    const TStatusLog& log() const { return log_; }
+
+    bool running() const { return running_; }
+    const TTaskPtr& currentTask() const { return currentTask_; }
+    const std::string& shownName() const { return shownName_; }
+    int shownPriority() const { return shownPriority_; }
+    int shownRemaining() const { return shownRemaining_; }
+    bool ticking() const { return ticking_; }
+    std::uint32_t interval() const { return interval_; }
+
+private:
+    void chooseNextTask();
+    bool runEnds(int index) const;
+    void endRun(int index);
+    void performAction();
+    void setShownPriority(long long value);
+    void setShownRemaining(long long value);
+
+    TTaskList tasks_;
+    TStatusLog log_;
+    bool running_ = false;
+    TTaskPtr currentTask_;
+    std::string shownName_;
+    int shownPriority_ = 0;
+    int shownRemaining_ = 0;
+    bool ticking_ = false;
+    std::uint32_t interval_ = 1000;
+};

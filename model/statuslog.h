@@ -1,0 +1,86 @@
+#pragma once
+
+#include "tasklist.h"
+#include "timeofday.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+enum class TTaskStatus : std::uint8_t { running, waiting, ready };
+
+// "Выполняется" for the current task (by identity), else "Ожидает" when
+// blocked, else "Готов".
+TTaskStatus statusOf(const TTask& task, const TTask* currentTask);
+const char* statusWord(TTaskStatus status);
+
+// The append-only table of four-text rows that records every tick. Row 0
+// is an ordinary row that the window fills with the header texts; every
+// later row records one task at one tick.
+//
+// A row is kept compactly (name id, priority, status, time of day) and its
+// texts are made when read, so that a full log stays small. A row keeps the
+// task's name and priority as they were when it was written.
+class TStatusLog {
+public:
+    // The grid's row store holds at most 65535 sections of 16 rows.
+    static constexpr int capacity = 1048560;
+    static const std::string& fullMessage();
+
+    explicit TStatusLog(std::string timeSeparator = ":");
+
+    int rowCount() const { return 1 + static_cast<int>(rowsWritten_); }
+    bool hasRoomFor(int rows) const { return rows <= capacity - rowCount(); }
+
+    // Text of one cell; throws the list-index error outside the table.
+    std::string cell(int column, int row) const;
+    // Overwrites one cell of an existing row (the header, in practice).
+    void setCell(int column, int row, std::string text);
+
+    // Appends one row for `task` at `time`; throws the full-log error,
+    // writing nothing, when the log is at its capacity.
+    void writeTaskToTable(const TTask& task, const TTask* currentTask, TTimeOfDay time);
+    // Appends one row per entry of `list`, in list order, all at `now`.
+    // Writes all of them or, when they would not fit, none.
+    void writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now);
+
+    const std::string& timeSeparator() const { return timeSeparator_; }
+
+private:
+    struct Row {
+        std::uint32_t nameId;
+        std::uint32_t secondsOfDay;
+        std::int16_t priority;
+        TTaskStatus status;
+    };
+    struct NameSlot {
+        const TTask* task = nullptr;
+        std::uint32_t nameId = 0;
+    };
+
+    static constexpr std::size_t chunkRows = 1u << 16;
+
+    const Row& rowAt(int row) const;
+    void checkCell(int column, int row) const;
+    void append(const TTask& task, std::uint32_t nameId, const TTask* currentTask,
+                std::uint32_t seconds);
+    std::uint32_t internName(const std::string& name);
+    std::uint32_t cachedNameId(const TTask& task, std::size_t slot);
+
+    std::string timeSeparator_;
+    std::array<std::string, 4> header_;
+    std::map<std::pair<int, int>, std::string> editedCells_;
+
+    std::vector<std::unique_ptr<Row[]>> chunks_;
+    std::size_t rowsWritten_ = 0;
+
+    std::deque<std::string> names_;
+    std::unordered_map<std::string_view, std::uint32_t> nameIds_;
+    std::vector<NameSlot> nameSlots_;
+};

@@ -1,0 +1,214 @@
+#include "modelerror.h"
+#include "statuslog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::vector<std::string> rowOf(const TStatusLog& log, int row)
+{
+    return {log.cell(0, row), log.cell(1, row), log.cell(2, row), log.cell(3, row)};
+}
+
+using Row = std::vector<std::string>;
+
+TEST(StatusLog, StartsWithOneEmptyRowThatTakesTheHeader)
+{
+    TStatusLog log;
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(rowOf(log, 0), (Row{"", "", "", ""}));
+
+    const char* header[] = {"Имя", "Приоритет", "Статус", "Время"};
+    for (int column = 0; column < 4; ++column)
+        log.setCell(column, 0, header[column]);
+
+    EXPECT_EQ(rowOf(log, 0), (Row{"Имя", "Приоритет", "Статус", "Время"}));
+}
+
+TEST(StatusLog, WritesOneRowPerListedTaskInListOrderAtOneTime)
+{
+    TStatusLog log;
+    TTaskList list;
+    auto a = makeTask("A", 3, 10);
+    auto b = makeTask("B", 2, 20);
+    auto c = makeTask("C", 1, -7);
+    c->blocked = true;
+    list.add("A", a);
+    list.add("B", b);
+    list.add("C", c);
+
+    log.writeToTable(list, b.get(), {14, 3, 7});
+
+    ASSERT_EQ(log.rowCount(), 4);
+    EXPECT_EQ(rowOf(log, 1), (Row{"A", "10", "Готов", "14:03:07"}));
+    EXPECT_EQ(rowOf(log, 2), (Row{"B", "20", "Выполняется", "14:03:07"}));
+    EXPECT_EQ(rowOf(log, 3), (Row{"C", "-7", "Ожидает", "14:03:07"}));
+}
+
+TEST(StatusLog, EmptyListAppendsNothing)
+{
+    TStatusLog log;
+    log.writeToTable(TTaskList{}, nullptr, {1, 2, 3});
+    EXPECT_EQ(log.rowCount(), 1);
+}
+
+TEST(StatusLog, RowsKeepTheNameAndPriorityTheTaskHadWhenTheyWereWritten)
+{
+    TStatusLog log;
+    TTaskList list;
+    auto a = makeTask("A", 3, 10);
+    list.add("A", a);
+    log.writeToTable(list, nullptr, {});
+    a->name = "B";
+    a->priority = 11;
+    log.writeToTable(list, nullptr, {});
+    a->name = "A";
+    log.writeToTable(list, nullptr, {});
+
+    EXPECT_EQ(rowOf(log, 1)[0], "A");
+    EXPECT_EQ(rowOf(log, 1)[1], "10");
+    EXPECT_EQ(rowOf(log, 2)[0], "B");
+    EXPECT_EQ(rowOf(log, 2)[1], "11");
+    EXPECT_EQ(rowOf(log, 3)[0], "A");
+}
+
+TEST(StatusLog, ANewTaskAtAFreedAddressIsLoggedWithItsOwnName)
+{
+    TStatusLog log;
+    for (int i = 0; i < 50; ++i) {
+        TTaskList list;
+        list.add("x", makeTask("name" + std::to_string(i), 1, 1));
+        log.writeToTable(list, nullptr, {});
+        ASSERT_EQ(log.cell(0, log.rowCount() - 1), "name" + std::to_string(i));
+    }
+}
+
+struct StatusCase {
+    const char* name;
+    bool blocked;
+    bool current;
+    const char* word;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
+class StatusWord : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusWord, CurrentComesBeforeBlocked)
+{
+    TTask task("T", 1, 1);
+    TTask other("O", 1, 1);
+    task.blocked = GetParam().blocked;
+    EXPECT_STREQ(statusWord(statusOf(task, GetParam().current ? &task : &other)), GetParam().word);
+}
+
+INSTANTIATE_TEST_SUITE_P(Precedence, StatusWord,
+                         testing::Values(StatusCase{"BlockedAndCurrent", true, true, "Выполняется"},
+                                         StatusCase{"Current", false, true, "Выполняется"},
+                                         StatusCase{"Blocked", true, false, "Ожидает"},
+                                         StatusCase{"Neither", false, false, "Готов"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatusWord, NoCurrentTaskMeansNoRunningRow)
+{
+    TTask task("T", 1, 1);
+    EXPECT_EQ(statusOf(task, nullptr), TTaskStatus::ready);
+}
+
+struct TimeCase {
+    const char* name;
+    TTimeOfDay time;
+    const char* separator;
+    const char* text;
+};
+
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
+
+class TimeText : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(TimeText, IsTwoDigitsEachJoinedByTheLocaleSeparator)
+{
+    EXPECT_EQ(formatTime(GetParam().time, GetParam().separator), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TimeText,
+                         testing::Values(TimeCase{"Afternoon", {14, 3, 7}, ":", "14:03:07"},
+                                         TimeCase{"JustAfterMidnight", {0, 5, 0}, ":", "00:05:00"},
+                                         TimeCase{"LastSecond", {23, 59, 59}, ":", "23:59:59"},
+                                         TimeCase{"DotSeparator", {9, 5, 7}, ".", "09.05.07"},
+                                         TimeCase{"LongSeparator", {9, 5, 7}, " h ", "09 h 05 h 07"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatusLog, LogsTimeWithTheSeparatorItWasGiven)
+{
+    TStatusLog log(".");
+    TTaskList list;
+    list.add("A", makeTask("A", 1, 1));
+    log.writeToTable(list, nullptr, {9, 5, 7});
+    EXPECT_EQ(log.cell(3, 1), "09.05.07");
+}
+
+TEST(StatusLog, CellOutsideTheTableIsAnIndexError)
+{
+    TStatusLog log;
+    EXPECT_THROW((void)log.cell(0, 1), TModelError);
+    EXPECT_THROW((void)log.cell(4, 0), TModelError);
+    EXPECT_THROW(log.setCell(0, -1, "x"), TModelError);
+}
+
+// Fills the real log to one row short of its capacity, once for all tests
+// that need a nearly full log.
+class NearlyFullLog : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        log_ = new TStatusLog;
+        TTask filler("filler", 1, 1);
+        while (log_->rowCount() < TStatusLog::capacity - 1)
+            log_->writeTaskToTable(filler, nullptr, {12, 0, 0});
+    }
+    static void TearDownTestSuite()
+    {
+        delete log_;
+        log_ = nullptr;
+    }
+    static TStatusLog* log_;
+};
+
+TStatusLog* NearlyFullLog::log_ = nullptr;
+
+TEST_F(NearlyFullLog, RefusesATickThatWouldNotFitWithoutWritingAnyOfIt)
+{
+    TTaskList two;
+    two.add("A", makeTask("A", 1, 1));
+    two.add("B", makeTask("B", 1, 1));
+
+    try {
+        log_->writeToTable(two, nullptr, {});
+        FAIL() << "a tick beyond the capacity was written";
+    } catch (const TModelError& error) {
+        EXPECT_EQ(error.what(), std::string("Журнал заполнен: 1048560 строк. Моделирование остановлено"));
+    }
+    EXPECT_EQ(log_->rowCount(), TStatusLog::capacity - 1);
+}
+
+TEST_F(NearlyFullLog, TakesTheLastRowThenRefusesEveryFurtherOne)
+{
+    TTaskList one;
+    one.add("last", makeTask("last", 1, 1));
+    log_->writeToTable(one, nullptr, {23, 59, 58});
+    ASSERT_EQ(log_->rowCount(), TStatusLog::capacity);
+
+    EXPECT_THROW(log_->writeToTable(one, nullptr, {}), TModelError);
+    EXPECT_THROW(log_->writeTaskToTable(*one.taskAt(0), nullptr, {}), TModelError);
+    EXPECT_NO_THROW(log_->writeToTable(TTaskList{}, nullptr, {}));
+
+    EXPECT_EQ(log_->rowCount(), TStatusLog::capacity);
+    EXPECT_EQ(rowOf(*log_, 1), (Row{"filler", "1", "Готов", "12:00:00"}));
+    EXPECT_EQ(rowOf(*log_, 65536), (Row{"filler", "1", "Готов", "12:00:00"}));
+    EXPECT_EQ(rowOf(*log_, TStatusLog::capacity - 1), (Row{"last", "1", "Готов", "23:59:58"}));
+}
+
+} // namespace
