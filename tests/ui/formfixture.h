@@ -1,0 +1,128 @@
+#pragma once
+
+#include "apptitle.h"
+#include "formstyle.h"
+#include "listbox.h"
+#include "spinedit.h"
+#include "stringgrid.h"
+#include "ticker.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "keys.h"
+#include <QTimer>
+
+#include <memory>
+
+// What an error box showed before the fixture pressed its OK button.
+struct TShownError {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// A fresh, shown and active main window for every test function, with
+// helpers that drive it the way a user does: mouse clicks and keys.
+class TFormFixture : public QObject {
+    Q_OBJECT
+protected slots:
+    void initTestCase() { applyClassicStyle(*qApp); }
+    void init()
+    {
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        errors_.clear();
+    }
+    void cleanup() { form_.reset(); }
+
+protected:
+    template <class T = QWidget>
+    T* control(const char* name) const
+    {
+        T* found = form_->findChild<T*>(QString::fromUtf8(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    TSpinEdit* number(const char* name) const { return control<TSpinEdit>(name); }
+    TScheduler& scheduler() const { return form_->scheduler(); }
+
+    // Clicks into a field, replaces its text by typing, as a user would.
+    void typeInto(const char* name, const QString& text)
+    {
+        QWidget* field = control(name);
+        QWidget* editor = field->focusProxy() ? field->focusProxy() : field;
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        typeText(editor, text);
+    }
+    void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+
+    void addTask(const QString& name, int actions, int priority)
+    {
+        typeInto("txtName", name);
+        typeInto("numOpCount", QString::number(actions));
+        typeInto("numPriority", QString::number(priority));
+        click("btnAddTask");
+    }
+
+    // Delivers ticks the way the timer does, through the window's dispatch.
+    void tick(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            form_->dispatch([this] { form_->tickerTimer(1); });
+    }
+
+    void clickLine(int line)
+    {
+        auto* list = control<TListBox>("listTasks");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(line, 0)).center());
+    }
+
+    QStringList listLines() const
+    {
+        auto* list = control<TListBox>("listTasks");
+        QStringList lines;
+        for (int line = 0; line < list->lineCount(); ++line)
+            lines << list->lineText(line);
+        return lines;
+    }
+
+    // Row `row` of the grid as "name|priority|status".
+    QString gridRow(int row) const
+    {
+        auto* grid = control<TStringGrid>("StringGrid1");
+        return grid->cellText(0, row) + u'|' + grid->cellText(1, row) + u'|' + grid->cellText(2, row);
+    }
+
+    // Answers every error box that opens while `action` runs, recording
+    // it; a box is left open until `ready` agrees.
+    void answeringErrors(const std::function<void()>& action,
+                         const std::function<bool(const QMessageBox&)>& ready = {})
+    {
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [this, ready] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || (ready && !ready(*box)))
+                return;
+            errors_.push_back({box->windowTitle(), box->text(), box->icon()});
+            box->button(QMessageBox::Ok)->click();
+        });
+        watcher.start(5);
+        action();
+    }
+
+    std::unique_ptr<TForm1> form_;
+    std::vector<TShownError> errors_;
+};

@@ -1,0 +1,197 @@
+#include "listbox.h"
+#include "tasklist.h"
+#include "tasklistmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "keys.h"
+
+#include <memory>
+
+namespace {
+QStringList linesOf(const TListBox& box)
+{
+    QStringList lines;
+    for (int line = 0; line < box.lineCount(); ++line)
+        lines << box.lineText(line);
+    return lines;
+}
+
+QStringList textsOf(const TTaskList& list)
+{
+    QStringList texts;
+    for (int entry = 0; entry < list.count(); ++entry)
+        texts << QString::fromStdString(list.textAt(entry));
+    return texts;
+}
+}
+
+// A shown list box over a task list of "Alpha", "beta", "Бета", "альфа".
+class TListBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        list_ = TTaskList();
+        box_ = std::make_unique<TListBox>();
+        tester_ = std::make_unique<QAbstractItemModelTester>(box_->model(),
+                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (const char* name : {"Alpha", "beta", "Бета", "альфа"})
+            list_.add(name, makeTask(name, 1, 1));
+        box_->sync(list_);
+        box_->resize(217, 153);
+        box_->show();
+        box_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box_.get()));
+        clicks_ = std::make_unique<QSignalSpy>(box_.get(), &TListBox::userClicked);
+    }
+    void cleanup()
+    {
+        clicks_.reset();
+        tester_.reset();
+        box_.reset();
+    }
+
+    void linesMirrorTheListThroughAddsAndRemovals()
+    {
+        list_.removeAt(1);
+        list_.add("Alpha", makeTask("Alpha", 1, 1));
+        list_.removeAt(0);
+        list_.removeAt(list_.count() - 1);
+        list_.add("gamma", makeTask("gamma", 1, 1));
+        box_->sync(list_);
+        QCOMPARE(linesOf(*box_), textsOf(list_));
+        while (list_.count() > 0)
+            list_.removeAt(0);
+        box_->sync(list_);
+        QCOMPARE(box_->lineCount(), 0);
+    }
+
+    void keptLinesKeepTheSelection()
+    {
+        box_->setSelectedIndex(2);
+        list_.removeAt(0);
+        box_->sync(list_);
+        QCOMPARE(box_->selectedIndex(), 1);
+        QCOMPARE(box_->lineText(box_->selectedIndex()), QStringLiteral("Бета"));
+    }
+
+    void removedSelectedLineLeavesNoStaleSelection()
+    {
+        box_->setSelectedIndex(1);
+        list_.removeAt(1);
+        box_->sync(list_);
+        const int selected = box_->selectedIndex();
+        QVERIFY(selected == -1 || box_->lineText(selected) == textsOf(list_).at(selected));
+    }
+
+    void mouseClickOnLineSelectsAndClicks()
+    {
+        QTest::mouseClick(box_->viewport(), Qt::LeftButton, {}, box_->visualRect(box_->model()->index(2, 0)).center());
+        QCOMPARE(box_->selectedIndex(), 2);
+        QCOMPARE(clicks_->count(), 1);
+    }
+
+    void mouseClickBelowTheLinesDoesNothing()
+    {
+        box_->setSelectedIndex(1);
+        QTest::mouseClick(box_->viewport(), Qt::LeftButton, {}, QPoint(10, 140));
+        QCOMPARE(box_->selectedIndex(), 1);
+        QCOMPARE(clicks_->count(), 0);
+    }
+
+    void ctrlClickKeepsTheOneSelection()
+    {
+        const QPoint line1 = box_->visualRect(box_->model()->index(1, 0)).center();
+        QTest::mouseClick(box_->viewport(), Qt::LeftButton, {}, line1);
+        QTest::mouseClick(box_->viewport(), Qt::LeftButton, Qt::ControlModifier, line1);
+        QCOMPARE(box_->selectedIndex(), 1);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("selectedBefore");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::addColumn<int>("clicks");
+        // Keys: ↓ Down, ↑ Up, ⌫ Backspace; anything else is typed.
+        QTest::newRow("down moves and clicks") << 0 << QStringLiteral("↓") << 1 << 1;
+        QTest::newRow("up at the top clicks nothing") << 0 << QStringLiteral("↑") << 0 << 0;
+        QTest::newRow("down at the bottom clicks nothing") << 3 << QStringLiteral("↓") << 3 << 0;
+        QTest::newRow("type-ahead ignores case") << -1 << QStringLiteral("Be") << 1 << 2;
+        QTest::newRow("type-ahead first match from the top") << 3 << QStringLiteral("a") << 0 << 1;
+        QTest::newRow("type-ahead cyrillic ignoring case") << -1 << QStringLiteral("бЕ") << 2 << 2;
+        QTest::newRow("prefix grows with each character") << -1 << QStringLiteral("алЬ") << 3 << 3;
+        QTest::newRow("no match keeps the selection") << 1 << QStringLiteral("z") << 1 << 0;
+        QTest::newRow("backspace to empty prefix selects line 0") << 2 << QStringLiteral("б⌫") << 0 << 2;
+        QTest::newRow("backspace with no prefix selects line 0") << 3 << QStringLiteral("⌫") << 0 << 1;
+        QTest::newRow("backspace to shorter prefix") << -1 << QStringLiteral("al⌫") << 0 << 3;
+    }
+    void keys()
+    {
+        QFETCH(int, selectedBefore);
+        QFETCH(QString, keys);
+        QFETCH(int, selectedAfter);
+        QFETCH(int, clicks);
+        box_->setSelectedIndex(selectedBefore);
+        box_->setFocus();
+        for (const QChar key : keys) {
+            if (key == u'↓')
+                QTest::keyClick(box_.get(), Qt::Key_Down);
+            else if (key == u'↑')
+                QTest::keyClick(box_.get(), Qt::Key_Up);
+            else if (key == u'⌫')
+                QTest::keyClick(box_.get(), Qt::Key_Backspace);
+            else
+                typeText(box_.get(), QString(key));
+        }
+        QCOMPARE(box_->selectedIndex(), selectedAfter);
+        QCOMPARE(clicks_->count(), clicks);
+    }
+
+    void typeAheadStartsAfreshAfterAPause()
+    {
+        box_->setFocus();
+        typeText(box_.get(), QStringLiteral("b"));
+        QCOMPARE(box_->selectedIndex(), 1);
+        QTest::qWait(TListBox::typeAheadResetMs + 50);
+        typeText(box_.get(), QStringLiteral("а"));
+        QCOMPARE(box_->selectedIndex(), 3);
+    }
+
+    void backspaceInAnEmptyListStillClicks()
+    {
+        while (list_.count() > 0)
+            list_.removeAt(0);
+        box_->sync(list_);
+        box_->setFocus();
+        QTest::keyClick(box_.get(), Qt::Key_Backspace);
+        QCOMPARE(clicks_->count(), 1);
+        QCOMPARE(box_->selectedIndex(), -1);
+    }
+
+    void programChangesRaiseNoClick()
+    {
+        box_->setSelectedIndex(2);
+        list_.removeAt(2);
+        list_.add("delta", makeTask("delta", 1, 1));
+        box_->sync(list_);
+        QCOMPARE(clicks_->count(), 0);
+    }
+
+    void linesAreThirteenPixelsHigh()
+    {
+        QCOMPARE(box_->visualRect(box_->model()->index(1, 0)).height(), TTaskListModel::itemHeight);
+    }
+
+private:
+    TTaskList list_;
+    std::unique_ptr<TListBox> box_;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+    std::unique_ptr<QSignalSpy> clicks_;
+};
+
+QTEST_MAIN(TListBoxTest)
+#include "listbox_test.moc"

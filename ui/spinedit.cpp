@@ -1,0 +1,134 @@
+#include "spinedit.h"
+
+#include "decimal.h"
+#include "qtext.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+constexpr int stepButtonWidth = 16;
+}
+
+TSpinEdit::TSpinEdit(int minimum, int maximum, int value, QWidget* parent)
+    : QWidget(parent), minimum_(minimum), maximum_(maximum), editor_(new QLineEdit(this))
+{
+    editor_->setMaxLength(std::numeric_limits<int>::max());
+    editor_->setText(QString::number(std::clamp(value, minimum_, maximum_)));
+    editor_->installEventFilter(this);
+    up_ = makeStepButton(Qt::UpArrow, +1);
+    down_ = makeStepButton(Qt::DownArrow, -1);
+    setFocusProxy(editor_);
+    setFocusPolicy(editor_->focusPolicy());
+    connect(editor_, &QLineEdit::textChanged, this, &TSpinEdit::changed);
+}
+
+QToolButton* TSpinEdit::makeStepButton(Qt::ArrowType arrow, int delta)
+{
+    auto* button = new QToolButton(this);
+    button->setArrowType(arrow);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRepeat(true);
+    connect(button, &QToolButton::clicked, this, [this, delta] { step(delta); });
+    return button;
+}
+
+int TSpinEdit::value() const
+{
+    return parseDecimal(toStdString(editor_->text())).value_or(minimum_);
+}
+
+void TSpinEdit::setValue(int value)
+{
+    const QString text = QString::number(std::clamp(value, minimum_, maximum_));
+    if (text != editor_->text())
+        editor_->setText(text);
+}
+
+QString TSpinEdit::text() const
+{
+    return editor_->text();
+}
+
+void TSpinEdit::setReadOnly(bool readOnly)
+{
+    editor_->setReadOnly(readOnly);
+}
+
+bool TSpinEdit::isReadOnly() const
+{
+    return editor_->isReadOnly();
+}
+
+void TSpinEdit::step(int delta)
+{
+    if (isReadOnly()) {
+        beep();
+        return;
+    }
+    const long long stepped = static_cast<long long>(value()) + delta;
+    setValue(static_cast<int>(std::clamp<long long>(stepped, minimum_, maximum_)));
+}
+
+void TSpinEdit::beep()
+{
+    QApplication::beep();
+    emit beeped();
+}
+
+bool TSpinEdit::refuses(const QString& typed) const
+{
+    const QString decimalPoint = QLocale::system().decimalPoint();
+    for (const QChar c : typed) {
+        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
+        if (c == u'\r' || c == u'\n')
+            return true;
+        if (control || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || decimalPoint.contains(c))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            step(key->key() == Qt::Key_Up ? +1 : -1);
+            return true;
+        }
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        if (enter || (!shortcut && !key->text().isEmpty() && refuses(key->text()))) {
+            beep();
+            return true;
+        }
+    }
+    if (watched == editor_ && event->type() == QEvent::FocusOut)
+        clampIfOutOfRange();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSpinEdit::clampIfOutOfRange()
+{
+    const int current = value();
+    if (current < minimum_ || current > maximum_)
+        setValue(current);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int editWidth = std::max(0, width() - stepButtonWidth);
+    const int upHeight = height() / 2;
+    editor_->setGeometry(0, 0, editWidth, height());
+    up_->setGeometry(editWidth, 0, stepButtonWidth, upHeight);
+    down_->setGeometry(editWidth, upHeight, stepButtonWidth, height() - upHeight);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+// A number box: an edit field with small up and down buttons.
+//
+// Unlike QSpinBox it never corrects the text while the user types: the
+// value is read from the text as it stands (anything that is not an
+// integer reads as the minimum), and only setting a value, stepping, or
+// leaving the box with an out-of-range value clamps.
+class TSpinEdit : public QWidget {
+    Q_OBJECT
+public:
+    TSpinEdit(int minimum, int maximum, int value, QWidget* parent = nullptr);
+
+    // The text parsed as a decimal integer, not clamped.
+    int value() const;
+    // Clamps into the range and shows the result as decimal text.
+    void setValue(int value);
+
+    QString text() const;
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+
+    QLineEdit* editor() const { return editor_; }
+    QToolButton* upButton() const { return up_; }
+    QToolButton* downButton() const { return down_; }
+
+signals:
+    // Every change of the text, typed, stepped or set.
+    void changed();
+    // A refused key or a step in a read-only box.
+    void beeped();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* makeStepButton(Qt::ArrowType arrow, int delta);
+    void step(int delta);
+    void beep();
+    bool refuses(const QString& typed) const;
+    void clampIfOutOfRange();
+
+    int minimum_;
+    int maximum_;
+    QLineEdit* editor_;
+    QToolButton* up_;
+    QToolButton* down_;
+};

@@ -1,0 +1,197 @@
+#include "stringgrid.h"
+
+#include "qtext.h"
+#include "statuslog.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+constexpr int textMargin = 2;
+constexpr int rowPitch = TStringGrid::rowHeight + TStringGrid::gridLineWidth;
+}
+
+TStringGrid::TStringGrid(const TStatusLog& log, QWidget* parent) : QAbstractScrollArea(parent), log_(log)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    refresh();
+}
+
+QString TStringGrid::cellText(int column, int row) const
+{
+    return toQString(log_.cell(column, row));
+}
+
+void TStringGrid::refresh()
+{
+    const int rows = log_.rowCount();
+    if (rows == rowCount_)
+        return;
+    const bool newRowsVisible = rowCount_ <= topRow_ + fullyVisibleRows() + 1;
+    rowCount_ = rows;
+    updateScrollBars();
+    if (newRowsVisible)
+        viewport()->update();
+}
+
+int TStringGrid::fullyVisibleRows() const
+{
+    return std::max(1, (viewport()->height() + gridLineWidth) / rowPitch);
+}
+
+int TStringGrid::columnLeft(int column) const
+{
+    int x = 0;
+    for (int c = 0; c < column; ++c) {
+        if (c >= fixedColumns && c < leftColumn_)
+            continue;
+        x += columnWidths[static_cast<std::size_t>(c)] + gridLineWidth;
+    }
+    return x;
+}
+
+int TStringGrid::lastLeftColumn() const
+{
+    int fixedWidth = 0;
+    for (int c = 0; c < fixedColumns; ++c)
+        fixedWidth += columnWidths[static_cast<std::size_t>(c)] + gridLineWidth;
+    int room = viewport()->width() - fixedWidth + gridLineWidth;
+    int column = columnCount();
+    while (column > fixedColumns && room >= columnWidths[static_cast<std::size_t>(column - 1)] + gridLineWidth) {
+        room -= columnWidths[static_cast<std::size_t>(column - 1)] + gridLineWidth;
+        --column;
+    }
+    return std::min(column, columnCount() - 1);
+}
+
+void TStringGrid::updateScrollBars()
+{
+    verticalScrollBar()->setRange(0, std::max(0, rowCount_ - fullyVisibleRows()));
+    verticalScrollBar()->setPageStep(fullyVisibleRows());
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setRange(0, lastLeftColumn() - fixedColumns);
+    horizontalScrollBar()->setPageStep(1);
+    horizontalScrollBar()->setSingleStep(1);
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void TStringGrid::scrollContentsBy(int, int)
+{
+    topRow_ = verticalScrollBar()->value();
+    leftColumn_ = fixedColumns + horizontalScrollBar()->value();
+    viewport()->update();
+}
+
+QRect TStringGrid::cellRect(int column, int row) const
+{
+    if (row < topRow_ || row >= rowCount_ || column < 0 || column >= columnCount()
+        || (column >= fixedColumns && column < leftColumn_))
+        return {};
+    return QRect(columnLeft(column), (row - topRow_) * rowPitch,
+                 columnWidths[static_cast<std::size_t>(column)], rowHeight);
+}
+
+void TStringGrid::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Window));
+    const int lastRow = std::min(rowCount_ - 1, topRow_ + viewport()->height() / rowPitch);
+    for (int row = topRow_; row <= lastRow; ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            const QRect rect = cellRect(column, row);
+            if (rect.isValid() && rect.left() < viewport()->width())
+                paintCell(painter, column, row, rect);
+        }
+    }
+}
+
+void TStringGrid::paintCell(QPainter& painter, int column, int row, const QRect& rect)
+{
+    const bool fixed = column < fixedColumns;
+    const bool current = column == currentColumn_ && row == currentRow_;
+    const QColor fill = fixed ? palette().color(QPalette::Button)
+                              : palette().color(current ? QPalette::Highlight : QPalette::Base);
+    painter.fillRect(rect, fill);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(rect.topRight() + QPoint(1, 0), rect.bottomRight() + QPoint(1, 1));
+    painter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.bottomRight() + QPoint(1, 1));
+    if (fixed) {
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(rect.topLeft(), rect.topRight());
+        painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    }
+    painter.setPen(palette().color(current && !fixed ? QPalette::HighlightedText : QPalette::Text));
+    const QRect textRect = rect.adjusted(textMargin, textMargin, 0, 0);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     shownPart(cellText(column, row), 128));
+    painter.restore();
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    for (int row = topRow_; row < std::min(rowCount_, topRow_ + fullyVisibleRows() + 1); ++row) {
+        for (int column = fixedColumns; column < columnCount(); ++column) {
+            if (cellRect(column, row).contains(pos)) {
+                moveCurrentCell(column, row);
+                return;
+            }
+        }
+    }
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event)
+{
+    const int page = fullyVisibleRows();
+    switch (event->key()) {
+    case Qt::Key_Up: moveCurrentCell(currentColumn_, currentRow_ - 1); break;
+    case Qt::Key_Down: moveCurrentCell(currentColumn_, currentRow_ + 1); break;
+    case Qt::Key_PageUp: moveCurrentCell(currentColumn_, currentRow_ - page); break;
+    case Qt::Key_PageDown: moveCurrentCell(currentColumn_, currentRow_ + page); break;
+    case Qt::Key_Left: moveCurrentCell(currentColumn_ - 1, currentRow_); break;
+    case Qt::Key_Right: moveCurrentCell(currentColumn_ + 1, currentRow_); break;
+    case Qt::Key_Home:
+        moveCurrentCell(event->modifiers() & Qt::ControlModifier ? currentColumn_ : fixedColumns,
+                        event->modifiers() & Qt::ControlModifier ? 0 : currentRow_);
+        break;
+    case Qt::Key_End:
+        moveCurrentCell(event->modifiers() & Qt::ControlModifier ? currentColumn_ : columnCount() - 1,
+                        event->modifiers() & Qt::ControlModifier ? rowCount_ - 1 : currentRow_);
+        break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+}
+
+void TStringGrid::moveCurrentCell(int column, int row)
+{
+    currentColumn_ = std::clamp(column, fixedColumns, columnCount() - 1);
+    currentRow_ = std::clamp(row, 0, std::max(0, rowCount_ - 1));
+    scrollToCurrentCell();
+    viewport()->update();
+}
+
+void TStringGrid::scrollToCurrentCell()
+{
+    if (currentRow_ < topRow_)
+        verticalScrollBar()->setValue(currentRow_);
+    else if (currentRow_ >= topRow_ + fullyVisibleRows())
+        verticalScrollBar()->setValue(currentRow_ - fullyVisibleRows() + 1);
+    if (currentColumn_ < leftColumn_)
+        horizontalScrollBar()->setValue(currentColumn_ - fixedColumns);
+    else if (columnLeft(currentColumn_) + columnWidths[static_cast<std::size_t>(currentColumn_)] > viewport()->width())
+        horizontalScrollBar()->setValue(std::min(currentColumn_, lastLeftColumn()) - fixedColumns);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+
+#include <array>
+
+class TStatusLog;
+
+// The grid over the status log. It copies nothing: each paint reads the
+// texts of the visible cells from the log, so showing new rows costs the
+// same at any length of the log. Column 0 is fixed (grey, never scrolled
+// sideways); row 0 is an ordinary row. Appending rows never scrolls.
+class TStringGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr std::array<int, 4> columnWidths{64, 24, 88, 34};
+    static constexpr int rowHeight = 24;
+    static constexpr int gridLineWidth = 1;
+    static constexpr int fixedColumns = 1;
+
+    explicit TStringGrid(const TStatusLog& log, QWidget* parent = nullptr);
+
+    // Takes up the rows the log gained since the last call.
+    void refresh();
+
+    int rowCount() const { return rowCount_; }
+    int columnCount() const { return static_cast<int>(columnWidths.size()); }
+    int topRow() const { return topRow_; }
+    int leftColumn() const { return leftColumn_; }
+    int currentRow() const { return currentRow_; }
+    int currentColumn() const { return currentColumn_; }
+    QString cellText(int column, int row) const;
+    // Geometry of a cell in viewport coordinates; empty when not shown.
+    QRect cellRect(int column, int row) const;
+    int fullyVisibleRows() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int columnLeft(int column) const;
+    int lastLeftColumn() const;
+    void updateScrollBars();
+    void paintCell(QPainter& painter, int column, int row, const QRect& rect);
+    void moveCurrentCell(int column, int row);
+    void scrollToCurrentCell();
+
+    const TStatusLog& log_;
+    int rowCount_ = 0;
+    int topRow_ = 0;
+    int leftColumn_ = fixedColumns;
+    int currentRow_ = 0;
+    int currentColumn_ = fixedColumns;
+};

@@ -1,0 +1,71 @@
+#include "tasklistmodel.h"
+
+#include "qtext.h"
+#include "tasklist.h"
+
+#include <QSize>
+
+int TTaskListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+QVariant TTaskListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return shownPart(lines_[static_cast<std::size_t>(index.row())].text);
+    case Qt::AccessibleTextRole:
+        return lines_[static_cast<std::size_t>(index.row())].text;
+    case Qt::SizeHintRole:
+        return QSize(0, itemHeight);
+    default:
+        return {};
+    }
+}
+
+void TTaskListModel::sync(const TTaskList& list)
+{
+    if (synced_ && list.revision() == syncedRevision_)
+        return;
+    removeLinesMissingFrom(list);
+    appendLinesFrom(list);
+    syncedRevision_ = list.revision();
+    synced_ = true;
+}
+
+// Entry ids grow in list order (entries are only appended), so both
+// sequences are sorted by id and one merge pass finds the removed lines.
+void TTaskListModel::removeLinesMissingFrom(const TTaskList& list)
+{
+    int line = 0;
+    int entry = 0;
+    while (line < static_cast<int>(lines_.size())) {
+        const bool kept = entry < list.count() && list.entryIdAt(entry) == lines_[static_cast<std::size_t>(line)].entryId;
+        if (kept) {
+            ++line;
+            ++entry;
+            continue;
+        }
+        int end = line + 1;
+        while (end < static_cast<int>(lines_.size())
+               && (entry >= list.count() || lines_[static_cast<std::size_t>(end)].entryId < list.entryIdAt(entry)))
+            ++end;
+        beginRemoveRows({}, line, end - 1);
+        lines_.erase(lines_.begin() + line, lines_.begin() + end);
+        endRemoveRows();
+    }
+}
+
+void TTaskListModel::appendLinesFrom(const TTaskList& list)
+{
+    const int first = static_cast<int>(lines_.size());
+    if (first >= list.count())
+        return;
+    beginInsertRows({}, first, list.count() - 1);
+    for (int entry = first; entry < list.count(); ++entry)
+        lines_.push_back({list.entryIdAt(entry), toQString(list.textAt(entry))});
+    endInsertRows();
+}

@@ -1,0 +1,174 @@
+#include "unit1.h"
+
+#include "apptitle.h"
+#include "button.h"
+#include "errorreport.h"
+#include "listbox.h"
+#include "qtext.h"
+#include "spinedit.h"
+#include "stringgrid.h"
+#include "ticker.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTime>
+
+namespace {
+TTimeOfDay localTimeNow()
+{
+    const QTime now = QTime::currentTime();
+    return {now.hour(), now.minute(), now.second()};
+}
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      scheduler_(toStdString(localeTimeSeparator(QLocale::system())))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Планировщик заданий"));
+    setFixedSize(clientWidth, clientHeight);
+    move(280, 176);
+    createControls();
+    setTabOrder();
+    connectHandlers();
+    txtName->setFocus();
+    dispatch([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::connectClick(TButton* button, void (TForm1::*handler)())
+{
+    connect(button, &QPushButton::clicked, this, [this, handler] { dispatch([this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::connectHandlers()
+{
+    connectClick(btnAddTask, &TForm1::btnAddTaskClick);
+    connectClick(btnPauseTask, &TForm1::btnPauseTaskClick);
+    connectClick(btnStopTask, &TForm1::btnStopTaskClick);
+    connectClick(btnname, &TForm1::btnStartClick);
+    connectClick(btnStop, &TForm1::btnStopClick);
+    connectClick(btnSave, &TForm1::btnSaveClick);
+    connect(numInterval, &TSpinEdit::changed, this, [this] { dispatch([this] { numIntervalChange(); }); });
+    connect(listTasks, &TListBox::userClicked, this, [this] { dispatch([this] { listTasksClick(); }); });
+    connect(ticker_, &TTicker::timeout, this, [this](int due) { dispatch([this, due] { tickerTimer(due); }); });
+}
+
+// Qt must never see an exception leave a slot, so every handler runs here.
+void TForm1::dispatch(const std::function<void()>& handler)
+{
+    QString error;
+    try {
+        handler();
+        refreshDisplay();
+        return;
+    } catch (const std::exception& failure) {
+        error = QString::fromUtf8(failure.what());
+    } catch (...) {
+        error = QStringLiteral("Unknown error");
+    }
+    try {
+        refreshDisplay();
+    } catch (...) {
+        // The failure being reported is the one the user needs to see.
+    }
+    reportError(this, error);
+}
+
+void TForm1::FormCreate()
+{
+    static const char* const header[] = {"Имя", "Приоритет", "Статус", "Время"};
+    for (int column = 0; column < 4; ++column)
+        scheduler_.log().setCell(column, 0, header[column]);
+}
+
+void TForm1::btnAddTaskClick()
+{
+    if (txtName->text().isEmpty())
+        return;
+    const int opCount = numOpCount->value();
+    const int priority = numPriority->value();
+    std::string name = toStdString(txtName->text());
+    scheduler_.tasks().add(name, makeTask(name, opCount, static_cast<std::int16_t>(priority)));
+    txtName->clear();
+}
+
+void TForm1::btnPauseTaskClick()
+{
+    scheduler_.pauseCurrent();
+}
+
+void TForm1::btnStopTaskClick()
+{
+    const int selected = listTasks->selectedIndex();
+    if (selected == -1)
+        return;
+    scheduler_.tasks().removeAt(selected);
+}
+
+void TForm1::btnStartClick()
+{
+    scheduler_.start();
+}
+
+void TForm1::btnStopClick()
+{
+    scheduler_.stop();
+}
+
+void TForm1::numIntervalChange()
+{
+    scheduler_.setInterval(static_cast<std::uint32_t>(numInterval->value()));
+}
+
+void TForm1::listTasksClick()
+{
+    const TTaskPtr& task = scheduler_.tasks().taskAt(listTasks->selectedIndex());
+    txtNameEdit->setText(toQString(task->name));
+    numPriorityEdit->setValue(task->priority);
+    numWorkEdit->setValue(task->opCount);
+    chkBlock->setChecked(task->blocked);
+}
+
+void TForm1::btnSaveClick()
+{
+    TTask& task = *scheduler_.tasks().taskAt(listTasks->selectedIndex());
+    if (!txtNameEdit->text().isEmpty())
+        task.name = toStdString(txtNameEdit->text());
+    task.priority = static_cast<std::int16_t>(numPriorityEdit->value());
+    task.opCount = numWorkEdit->value();
+    task.blocked = chkBlock->isChecked();
+}
+
+void TForm1::tickerTimer(int dueTicks)
+{
+    const TTimeOfDay now = localTimeNow();
+    for (int tick = 0; tick < dueTicks; ++tick)
+        scheduler_.tick(now);
+}
+
+void TForm1::refreshDisplay()
+{
+    showShownName();
+    numPriorityDoing->setValue(scheduler_.shownPriority());
+    numTasksCurrent->setValue(scheduler_.shownRemaining());
+    listTasks->sync(scheduler_.tasks());
+    StringGrid1->refresh();
+    ticker_->sync(scheduler_.ticking(), scheduler_.interval());
+}
+
+void TForm1::showShownName()
+{
+    if (scheduler_.shownName() == displayedName_)
+        return;
+    displayedName_ = scheduler_.shownName();
+    const QString name = toQString(displayedName_);
+    lbName->setText(shownPart(name));
+    lbName->setAccessibleName(name);
+    lbName->adjustSize();
+}
