@@ -2,6 +2,8 @@
 
 #include "modelerror.h"
 
+#include <cstring>
+
 TTaskStatus statusOf(const TTask& task, const TTask* currentTask)
 {
     if (&task == currentTask)
@@ -91,33 +93,58 @@ std::uint32_t TStatusLog::internName(const std::string& name)
     return id;
 }
 
+bool TStatusLog::slotHolds(const NameSlot& slot, const TTask& task) const
+{
+    const std::string& name = task.name;
+    if (slot.task != &task || slot.nameSize != name.size())
+        return false;
+    if (name.size() > NameSlot::inlineSize)
+        return names_[slot.nameId] == name;
+    // Word by word: a call to memcmp per row costs more than the rest of it.
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t kept;
+        std::uint64_t current;
+        std::memcpy(&kept, slot.inlineName + i, 8);
+        std::memcpy(&current, name.data() + i, 8);
+        if (kept != current)
+            return false;
+    }
+    for (; i < name.size(); ++i) {
+        if (slot.inlineName[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
 // Ticks log the same tasks in the same places again and again, so the name
 // id found for a list position last time is almost always right this time.
 std::uint32_t TStatusLog::cachedNameId(const TTask& task, std::size_t slot)
 {
-    if (slot >= nameSlots_.size())
-        nameSlots_.resize(slot + 1);
     NameSlot& cached = nameSlots_[slot];
-    if (cached.task != &task || names_[cached.nameId] != task.name)
-        cached = {&task, internName(task.name)};
+    if (!slotHolds(cached, task)) {
+        cached.task = &task;
+        cached.nameId = internName(task.name);
+        cached.nameSize = static_cast<std::uint32_t>(task.name.size());
+        task.name.copy(cached.inlineName, NameSlot::inlineSize);
+    }
     return cached.nameId;
 }
 
-void TStatusLog::append(const TTask& task, std::uint32_t nameId, const TTask* currentTask,
-                        std::uint32_t seconds)
+TStatusLog::Row& TStatusLog::nextRow()
 {
     const std::size_t offset = rowsWritten_ % chunkRows;
     if (offset == 0)
         chunks_.push_back(std::make_unique_for_overwrite<Row[]>(chunkRows));
-    chunks_.back()[offset] = {nameId, seconds, task.priority, statusOf(task, currentTask)};
     ++rowsWritten_;
+    return chunks_.back()[offset];
 }
 
 void TStatusLog::writeTaskToTable(const TTask& task, const TTask* currentTask, TTimeOfDay time)
 {
     if (!hasRoomFor(1))
         throw TModelError(fullMessage());
-    append(task, internName(task.name), currentTask, time.secondsOfDay());
+    nextRow() = {internName(task.name), time.secondsOfDay(), task.priority, statusOf(task, currentTask)};
 }
 
 void TStatusLog::writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now)
@@ -125,8 +152,10 @@ void TStatusLog::writeToTable(const TTaskList& list, const TTask* currentTask, T
     if (!hasRoomFor(list.count()))
         throw TModelError(fullMessage());
     const std::uint32_t seconds = now.secondsOfDay();
-    for (int i = 0; i < list.count(); ++i) {
-        const TTask& task = *list.taskAt(i);
-        append(task, cachedNameId(task, static_cast<std::size_t>(i)), currentTask, seconds);
-    }
+    if (nameSlots_.size() < static_cast<std::size_t>(list.count()))
+        nameSlots_.resize(static_cast<std::size_t>(list.count()));
+    std::size_t slot = 0;
+    list.forEachTask([&](const TTask& task) {
+        nextRow() = {cachedNameId(task, slot++), seconds, task.priority, statusOf(task, currentTask)};
+    });
 }

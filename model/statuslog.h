@@ -59,17 +59,23 @@ private:
         std::int16_t priority;
         TTaskStatus status;
     };
+    // What the last tick logged at one list position. A short name is kept
+    // in the slot itself, so that checking it is unchanged reads no more
+    // memory than the task's own name.
     struct NameSlot {
+        static constexpr std::size_t inlineSize = 24;
         const TTask* task = nullptr;
         std::uint32_t nameId = 0;
+        std::uint32_t nameSize = 0;
+        char inlineName[inlineSize] = {};
     };
 
     static constexpr std::size_t chunkRows = 1u << 16;
 
     const Row& rowAt(int row) const;
     void checkCell(int column, int row) const;
-    void append(const TTask& task, std::uint32_t nameId, const TTask* currentTask,
-                std::uint32_t seconds);
+    Row& nextRow();
+    bool slotHolds(const NameSlot& slot, const TTask& task) const;
     std::uint32_t internName(const std::string& name);
     std::uint32_t cachedNameId(const TTask& task, std::size_t slot);
 

@@ -31,6 +31,14 @@ public:
     // Index of the first entry holding this very record, or -1.
     int indexOf(const TTask* task) const;
 
+    // Calls `visit(const TTask&)` for every entry's task, in list order.
+    template <class Visitor>
+    void forEachTask(Visitor&& visit) const
+    {
+        for (const Entry& entry : entries_)
+            visit(*entry.task);
+    }
+
     // Changes with every add and remove, so a view can skip an unchanged list.
     std::uint64_t revision() const { return revision_; }
 

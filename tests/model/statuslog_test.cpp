@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -73,6 +74,46 @@ TEST(StatusLog, RowsKeepTheNameAndPriorityTheTaskHadWhenTheyWereWritten)
     EXPECT_EQ(rowOf(log, 2)[1], "11");
     EXPECT_EQ(rowOf(log, 3)[0], "A");
 }
+
+struct RenameCase {
+    const char* name;
+    std::string before;
+    std::string after;
+};
+
+void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.name; }
+
+class RenameOfSameLength : public testing::TestWithParam<RenameCase> {};
+
+// A rename that keeps the length changes bytes in place; rows written
+// after it must show the new name, rows before it the old one.
+TEST_P(RenameOfSameLength, IsLoggedFromTheNextRowOn)
+{
+    TStatusLog log;
+    TTaskList list;
+    auto task = makeTask(GetParam().before, 1, 1);
+    list.add("line", task);
+    log.writeToTable(list, nullptr, {});
+    task->name = GetParam().after;
+    log.writeToTable(list, nullptr, {});
+    EXPECT_EQ(log.cell(0, 1), GetParam().before);
+    EXPECT_EQ(log.cell(0, 2), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RenameOfSameLength,
+                         testing::Values(RenameCase{"one byte", "a", "b"},
+                                         RenameCase{"last byte of a word", "abcdefgh", "abcdefgX"},
+                                         RenameCase{"tail after a word", "abcdefghi", "abcdefghX"},
+                                         RenameCase{"end of the kept copy", std::string(24, 'a'), std::string(23, 'a') + "b"},
+                                         RenameCase{"past the kept copy", std::string(25, 'a'), std::string(24, 'a') + "b"},
+                                         RenameCase{"cyrillic", "Задача один", "Задача одиН"},
+                                         RenameCase{"empty to empty", "", ""}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST(StatusLog, ANewTaskAtAFreedAddressIsLoggedWithItsOwnName)
 {
