@@ -6,6 +6,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -67,7 +69,7 @@ void BM_LogBytesPerRowAtCapacity(benchmark::State& state)
     for (auto _ : state) {
         const std::size_t before = heapInUse();
         auto scheduler = schedulerWithTasks(tasks);
-        while (scheduler->log().hasRoomFor(tasks))
+        while (scheduler->tasks().count() > 0 && scheduler->log().hasRoomFor(scheduler->tasks().count()))
             scheduler->tick({});
         fillLogTo(*scheduler, TStatusLog::capacity);
         bytesPerRow = static_cast<double>(heapInUse() - before) / TStatusLog::capacity;
@@ -75,5 +77,23 @@ void BM_LogBytesPerRowAtCapacity(benchmark::State& state)
     state.counters["bytes_per_row"] = bytesPerRow;
 }
 BENCHMARK(BM_LogBytesPerRowAtCapacity)->ArgName("tasks")->Arg(1)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The slowest single tick of a run from an empty log to a full one with
+// 1000 listed tasks: growing the log must never copy the whole store.
+void BM_SlowestTickToCapacity(benchmark::State& state)
+{
+    double slowestUs = 0;
+    for (auto _ : state) {
+        auto scheduler = schedulerWithTasks(1000);
+        while (scheduler->log().hasRoomFor(1000)) {
+            const auto start = std::chrono::steady_clock::now();
+            scheduler->tick({});
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+            slowestUs = std::max(slowestUs, took.count());
+        }
+    }
+    state.counters["slowest_tick_us"] = slowestUs;
+}
+BENCHMARK(BM_SlowestTickToCapacity)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

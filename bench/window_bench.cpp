@@ -1,0 +1,253 @@
+// Figures of the real window, meant to run under Xvfb with the xcb
+// platform. Prints one line per figure: "figure <name> <value>", and the
+// series for the plot as "series <kind> <log rows> <tick+refresh us> <bytes>".
+#include "formstyle.h"
+#include "listbox.h"
+#include "spinedit.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+void figure(const char* name, double value)
+{
+    std::printf("figure %s %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::unique_ptr<TForm1> shownForm(int tasks)
+{
+    auto form = std::make_unique<TForm1>();
+    for (int i = 0; i < tasks; ++i) {
+        const std::string name = "Задача " + std::to_string(i);
+        form->scheduler().tasks().add(name, makeTask(name, 1000000, static_cast<std::int16_t>(1 + i % 1000)));
+    }
+    form->show();
+    form->dispatch([] {});
+    QApplication::processEvents();
+    return form;
+}
+
+void setInterval(TForm1& form, int milliseconds)
+{
+    form.findChild<TSpinEdit*>(QStringLiteral("numInterval"))->setValue(milliseconds);
+}
+
+void runEventLoopFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int ticksLogged(TForm1& form, int tasks)
+{
+    return (form.scheduler().log().rowCount() - 1) / tasks;
+}
+
+void sustainedRateWithTenTasks()
+{
+    auto form = shownForm(10);
+    setInterval(*form, 1);
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    form->dispatch([&] { form->btnStartClick(); });
+    runEventLoopFor(10000);
+    const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    figure("ticks_per_second_10_tasks", ticksLogged(*form, 10) / seconds);
+    figure("cpu_share_10_tasks", (cpuSeconds() - cpuBefore) / seconds);
+}
+
+void rateWithThousandTasksUntilFull()
+{
+    auto form = shownForm(1000);
+    setInterval(*form, 1);
+    QElapsedTimer wall;
+    double secondsToFull = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (secondsToFull == 0)
+                secondsToFull = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+            box->accept();
+        }
+    });
+    closer.start(0);
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] { form->dispatch([&] { form->btnStartClick(); }); });
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, [&] {
+        if (secondsToFull > 0 || wall.elapsed() > 30000)
+            loop.quit();
+    });
+    done.start(10);
+    loop.exec();
+    figure("ticks_per_second_1000_tasks_to_full", ticksLogged(*form, 1000) / secondsToFull);
+}
+
+void fillLog(TForm1& form, int rows)
+{
+    TStatusLog& log = form.scheduler().log();
+    const TTask filler("filler", 1, 1);
+    while (log.rowCount() < rows)
+        log.writeTaskToTable(filler, nullptr, {});
+}
+
+// One tick of the listed tasks and the refresh it causes, painted at once.
+double tickAndRefreshUs(TForm1& form, int repetitions)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repetitions; ++i) {
+        form.dispatch([&] { form.tickerTimer(1); });
+        form.repaint();
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e3 / repetitions;
+}
+
+void refreshCost()
+{
+    auto empty = shownForm(10);
+    const double atEmpty = tickAndRefreshUs(*empty, 300);
+    empty.reset();
+    auto full = shownForm(10);
+    fillLog(*full, TStatusLog::capacity - 3000);
+    full->dispatch([] {});
+    const double atFull = tickAndRefreshUs(*full, 300);
+    figure("refresh_ms_empty_log", atEmpty / 1000);
+    figure("refresh_ms_full_log", atFull / 1000);
+    figure("refresh_ratio_full_to_empty", atFull / atEmpty);
+}
+
+void taskListOfTenThousand()
+{
+    auto form = shownForm(10000);
+    auto* list = form->findChild<TListBox*>(QStringLiteral("listTasks"));
+    TTaskList& tasks = form->scheduler().tasks();
+    const int repetitions = 200;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repetitions; ++i) {
+        form->dispatch([&] { tasks.add("новая", makeTask("новая", 1, 1)); });
+        list->doItemsLayout();
+        list->repaint();
+    }
+    figure("list_add_ms_10000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions);
+    timer.restart();
+    for (int i = 0; i < repetitions; ++i) {
+        form->dispatch([&] { tasks.removeAt(i * 37 % tasks.count()); });
+        list->doItemsLayout();
+        list->repaint();
+    }
+    figure("list_remove_ms_10000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions);
+
+    QListWidget naive;
+    naive.resize(217, 153);
+    naive.show();
+    QStringList lines;
+    for (int i = 0; i < 10000; ++i)
+        lines << QStringLiteral("Задача %1").arg(i);
+    timer.restart();
+    for (int i = 0; i < 10; ++i) {
+        naive.clear();
+        naive.addItems(lines);
+        naive.doItemsLayout();
+        naive.repaint();
+    }
+    figure("baseline_list_refill_ms_10000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6 / 10);
+}
+
+// Tick cost and memory against the log's length, for the program and for
+// rows of four strings in a QTableWidget, both with 1000 listed tasks.
+void seriesAgainstLogLength()
+{
+    constexpr int tasks = 1000;
+    for (int rows : {1, 131072, 262144, 393216, 524288, 655360, 786432, 917504, TStatusLog::capacity - 20000}) {
+        const std::size_t before = heapInUse();
+        auto form = shownForm(tasks);
+        fillLog(*form, rows);
+        form->dispatch([] {});
+        const std::size_t bytes = heapInUse() - before;
+        const double us = tickAndRefreshUs(*form, 10);
+        std::printf("series program %d %.1f %zu\n", rows, us, bytes);
+        std::fflush(stdout);
+    }
+    for (int rows : {1, 32768, 65536, 131072, 196608, 262144}) {
+        const std::size_t before = heapInUse();
+        auto table = std::make_unique<QTableWidget>(0, 4);
+        table->resize(217, 120);
+        table->show();
+        auto appendRows = [&](int count, const QString& name) {
+            const int first = table->rowCount();
+            table->setRowCount(first + count);
+            for (int row = first; row < first + count; ++row) {
+                table->setItem(row, 0, new QTableWidgetItem(name));
+                table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("100")));
+                table->setItem(row, 2, new QTableWidgetItem(QStringLiteral("Готов")));
+                table->setItem(row, 3, new QTableWidgetItem(QStringLiteral("12:34:56")));
+            }
+        };
+        appendRows(rows, QStringLiteral("filler"));
+        QApplication::processEvents();
+        const std::size_t bytes = heapInUse() - before;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 10; ++i) {
+            appendRows(tasks, QStringLiteral("Задача"));
+            table->repaint();
+        }
+        std::printf("series naive %d %.1f %zu\n", rows, static_cast<double>(timer.nsecsElapsed()) / 1e3 / 10, bytes);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    applyClassicStyle(application);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    auto wanted = [&](const char* part) { return only.isEmpty() || only == QString::fromUtf8(part); };
+    if (wanted("rate10"))
+        sustainedRateWithTenTasks();
+    if (wanted("rate1000"))
+        rateWithThousandTasksUntilFull();
+    if (wanted("refresh"))
+        refreshCost();
+    if (wanted("list"))
+        taskListOfTenThousand();
+    if (wanted("series"))
+        seriesAgainstLogLength();
+    return 0;
+}
