@@ -4,6 +4,7 @@
 #include "formstyle.h"
 #include "listbox.h"
 #include "spinedit.h"
+#include "ticker.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -52,6 +54,10 @@ std::unique_ptr<TForm1> shownForm(int tasks)
     }
     form->show();
     form->dispatch([] {});
+    QElapsedTimer waited;
+    waited.start();
+    while (!(form->windowHandle() && form->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
     return form;
 }
@@ -87,12 +93,32 @@ void sustainedRateWithTenTasks()
     figure("cpu_share_10_tasks", (cpuSeconds() - cpuBefore) / seconds);
 }
 
+// Each timeout performs the ticks due since the last one, so the rate is
+// taken between the ends of the first and of the last timeout that the log
+// had room for; the last batch, cut short by the full log, and the error
+// box that follows are reported on their own.
 void rateWithThousandTasksUntilFull()
 {
-    auto form = shownForm(1000);
+    constexpr int tasks = 1000;
+    auto form = shownForm(tasks);
     setInterval(*form, 1);
     QElapsedTimer wall;
+    qint64 firstBatchEnd = -1;
+    int ticksAfterFirstBatch = 0;
+    qint64 lastFullBatchEnd = 0;
+    int ticksBeforeLastFullBatch = 0;
     double secondsToFull = 0;
+    QObject::connect(&form->ticker(), &TTicker::timeout, form.get(), [&](int) {
+        const int ticks = ticksLogged(*form, tasks);
+        if (!form->scheduler().ticking())
+            return;
+        if (firstBatchEnd < 0) {
+            firstBatchEnd = wall.nsecsElapsed();
+            ticksAfterFirstBatch = ticks;
+        }
+        lastFullBatchEnd = wall.nsecsElapsed();
+        ticksBeforeLastFullBatch = ticks;
+    });
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -101,18 +127,21 @@ void rateWithThousandTasksUntilFull()
             box->accept();
         }
     });
-    closer.start(0);
-    wall.start();
+    closer.start(1);
     QEventLoop loop;
-    QTimer::singleShot(0, [&] { form->dispatch([&] { form->btnStartClick(); }); });
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (secondsToFull > 0 || wall.elapsed() > 30000)
+        if ((secondsToFull > 0 && !QApplication::activeModalWidget()) || wall.elapsed() > 30000)
             loop.quit();
     });
     done.start(10);
+    wall.start();
+    form->dispatch([&] { form->btnStartClick(); });
     loop.exec();
-    figure("ticks_per_second_1000_tasks_to_full", ticksLogged(*form, 1000) / secondsToFull);
+    const double seconds = static_cast<double>(lastFullBatchEnd - firstBatchEnd) / 1e9;
+    figure("ticks_per_second_1000_tasks_to_full", (ticksBeforeLastFullBatch - ticksAfterFirstBatch) / seconds);
+    figure("ticks_until_full_1000_tasks", ticksLogged(*form, tasks));
+    figure("seconds_from_start_until_full_1000_tasks", secondsToFull);
 }
 
 void fillLog(TForm1& form, int rows)

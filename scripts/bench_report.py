@@ -1,0 +1,104 @@
+"""Runs the benchmarks of a build folder, prints every figure next to its
+goal, and writes the series against log length as a CSV and a plot."""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build-bench"
+env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+results = []
+
+
+def record(name, value, goal, ok, unit=""):
+    results.append((name, value, goal, ok, unit))
+    print(f"{'PASS' if ok else 'FAIL'}  {name}: {value:.3f}{unit}  (goal {goal})", flush=True)
+
+
+def model_figures():
+    out = subprocess.run([f"{build}/bench/model_bench", "--benchmark_format=json",
+                          "--benchmark_min_time=0.5"], check=True, capture_output=True, text=True, env=env).stdout
+    benches = {b["name"]: b for b in json.loads(out)["benchmarks"]}
+    bytes_per_row = max(b["bytes_per_row"] for n, b in benches.items() if "BytesPerRow" in n)
+    record("log bytes per row at 1,048,560 rows (worst of 1/100/1000 rows per tick)", bytes_per_row, "<= 13",
+           bytes_per_row <= 13)
+    slowest = benches["BM_SlowestTickToCapacity/iterations:1"]["slowest_tick_us"]
+    record("slowest single tick, 1000 tasks, empty log to full", slowest / 1000, "< 1 ms", slowest < 1000, " ms")
+    for tasks in (1, 100, 1000):
+        along = benches[f"BM_TickAlongTheLog/tasks:{tasks}/iterations:1"]
+        print(f"info  model tick, {tasks} tasks: {along['empty_us']:.3f} us at an empty log, "
+              f"{along['nearly_full_us']:.3f} us nearly full")
+    along = benches["BM_TickAlongTheLog/tasks:1000/iterations:1"]
+    record("model tick, 1000 tasks, empty log", along["empty_us"], "<= 15 us", along["empty_us"] <= 15, " us")
+    record("model tick, 1000 tasks, nearly full log", along["nearly_full_us"], "<= 15 us",
+           along["nearly_full_us"] <= 15, " us")
+    record("model tick ratio nearly full/empty", along["ratio"], "<= 1.2", along["ratio"] <= 1.2)
+
+
+def window_figures():
+    out = subprocess.run([f"{build}/bench/window_bench"], check=True, capture_output=True, text=True,
+                         env=env).stdout
+    figures = {}
+    series = []
+    for line in out.splitlines():
+        parts = line.split()
+        if parts[:1] == ["figure"]:
+            figures[parts[1]] = float(parts[2])
+        elif parts[:1] == ["series"]:
+            series.append((parts[1], int(parts[2]), float(parts[3]), int(parts[4])))
+    f = figures
+    record("tick rate, 1 ms, 10 tasks, 10 s, window shown", f["ticks_per_second_10_tasks"], ">= 990 /s",
+           f["ticks_per_second_10_tasks"] >= 990, " /s")
+    record("CPU share of one core meanwhile", f["cpu_share_10_tasks"], "<= 0.5", f["cpu_share_10_tasks"] <= 0.5)
+    record("tick rate, 1 ms, 1000 tasks, empty log to full", f["ticks_per_second_1000_tasks_to_full"],
+           ">= 990 /s", f["ticks_per_second_1000_tasks_to_full"] >= 990, " /s")
+    print(f"info  {f['ticks_until_full_1000_tasks']:.0f} ticks until full, log found full "
+          f"{f['seconds_from_start_until_full_1000_tasks']:.3f} s after start (batches of about 16 ms)")
+    record("display refresh, log at 1,048,560 rows", f["refresh_ms_full_log"], "<= 2 ms",
+           f["refresh_ms_full_log"] <= 2, " ms")
+    print(f"info  display refresh at an empty log: {f['refresh_ms_empty_log']:.3f} ms")
+    record("display refresh ratio full/empty", f["refresh_ratio_full_to_empty"], "<= 1.5",
+           f["refresh_ratio_full_to_empty"] <= 1.5)
+    record("list of 10,000: one line added, with relayout and paint", f["list_add_ms_10000_tasks"], "<= 1 ms",
+           f["list_add_ms_10000_tasks"] <= 1, " ms")
+    record("list of 10,000: one line removed, with relayout and paint", f["list_remove_ms_10000_tasks"],
+           "<= 1 ms", f["list_remove_ms_10000_tasks"] <= 1, " ms")
+    print(f"info  baseline QListWidget clear-and-refill of 10,000 lines: "
+          f"{f['baseline_list_refill_ms_10000_tasks']:.1f} ms")
+    return series
+
+
+def startup_figures():
+    walls, peaks = [], []
+    for _ in range(7):
+        started = time.time()
+        out = subprocess.run([f"{build}/bench/startup_bench"], check=True, capture_output=True, text=True,
+                             env=env).stdout
+        values = dict(line.split() for line in out.splitlines() if line.strip())
+        walls.append((float(values["painted_at_unix_seconds"]) - started) * 1000)
+        peaks.append(int(values["peak_rss_kib"]) / 1024)
+    wall, peak = statistics.median(walls), statistics.median(peaks)
+    record("start-up to the first painted window (median of 7)", wall, "<= 150 ms", wall <= 150, " ms")
+    record("peak memory at the first paint", peak, "<= 40 MiB", peak <= 40, " MiB")
+
+
+def write_series(series):
+    os.makedirs("docs", exist_ok=True)
+    with open("docs/performance-series.csv", "w") as csv:
+        csv.write("kind,log_rows,tick_and_refresh_us,bytes\n")
+        for kind, rows, us, size in series:
+            csv.write(f"{kind},{rows},{us},{size}\n")
+    subprocess.run([sys.executable, "scripts/plot_performance.py", "docs/performance-series.csv",
+                    "docs/performance.png"], check=True)
+    print("wrote docs/performance-series.csv and docs/performance.png")
+
+
+model_figures()
+series = window_figures()
+startup_figures()
+write_series(series)
+failed = [r for r in results if not r[3]]
+print(f"{len(results) - len(failed)} of {len(results)} figures meet their goals")
+sys.exit(1 if failed else 0)
