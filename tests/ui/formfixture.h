@@ -118,6 +118,10 @@ protected:
                 return;
             errors_.push_back({box->windowTitle(), box->text(), box->icon()});
             box->button(QMessageBox::Ok)->click();
+            // The offscreen platform hands the activation back to nobody
+            // when a dialog closes; a window manager gives it to the window.
+            if (!QApplication::activeModalWidget())
+                form_->activateWindow();
         });
         watcher.start(5);
         action();
