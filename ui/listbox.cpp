@@ -5,51 +5,29 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
 
 namespace {
-// Draws a line as the classic list box does: text on the base colour, the
-// selected line highlighted. Much cheaper than the styled item's full
-// layout, which the view would otherwise redo for every visible line.
-class TLineDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette& palette = option.palette;
-        if (selected)
-            painter->fillRect(option.rect, palette.color(QPalette::Highlight));
-        painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          index.data(Qt::DisplayRole).toString());
-        if (option.state & QStyle::State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(option);
-            focus.backgroundColor = palette.color(selected ? QPalette::Highlight : QPalette::Base);
-            option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
-        }
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return {0, TTaskListModel::itemHeight};
-    }
-};
+constexpr int lineHeight = TTaskListModel::itemHeight;
+constexpr int textMargin = 2;
 }
 
-TListBox::TListBox(QWidget* parent) : QListView(parent), lines_(new TTaskListModel(this))
+TListBox::TListBox(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TTaskListModel(this))
 {
-    setModel(lines_);
-    setItemDelegate(new TLineDelegate(this));
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformItemSizes(true);
-    setLayoutMode(QListView::SinglePass);
+    setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTextElideMode(Qt::ElideNone);
-    setDragEnabled(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    connect(lines_, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { linesRemoved(first, last); });
+    connect(lines_, &QAbstractItemModel::rowsInserted, this, [this] {
+        updateScrollBar();
+        viewport()->update();
+    });
 }
 
 void TListBox::sync(const TTaskList& list)
@@ -67,46 +45,139 @@ QString TListBox::lineText(int line) const
     return lines_->index(line).data(Qt::AccessibleTextRole).toString();
 }
 
-int TListBox::selectedIndex() const
-{
-    const QModelIndexList selected = selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
-}
-
 void TListBox::setSelectedIndex(int line)
 {
-    const QModelIndex index = lines_->index(line);
-    if (!index.isValid()) {
-        selectionModel()->clear();
-        return;
-    }
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    scrollTo(index);
+    selected_ = line >= 0 && line < lineCount() ? line : -1;
+    if (selected_ >= 0)
+        scrollToLine(selected_);
+    viewport()->update();
 }
 
-QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
-                                                               const QEvent*) const
+// A removed selected line leaves no selection; lines below move up with it.
+void TListBox::linesRemoved(int first, int last)
 {
-    // Ctrl+click must not clear the one selected line, and a click below
-    // the last line keeps the selection as it is.
-    if (!index.isValid())
-        return QItemSelectionModel::NoUpdate;
-    return QItemSelectionModel::ClearAndSelect;
+    if (selected_ >= first && selected_ <= last)
+        selected_ = -1;
+    else if (selected_ > last)
+        selected_ -= last - first + 1;
+    updateScrollBar();
+    viewport()->update();
+}
+
+int TListBox::visibleLines() const
+{
+    return std::max(1, viewport()->height() / lineHeight);
+}
+
+void TListBox::updateScrollBar()
+{
+    verticalScrollBar()->setRange(0, std::max(0, lineCount() - visibleLines()));
+    verticalScrollBar()->setPageStep(visibleLines());
+    verticalScrollBar()->setSingleStep(1);
+}
+
+void TListBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBar();
+}
+
+void TListBox::scrollContentsBy(int, int)
+{
+    topLine_ = verticalScrollBar()->value();
+    viewport()->update();
+}
+
+void TListBox::scrollToLine(int line)
+{
+    if (line < topLine_)
+        verticalScrollBar()->setValue(line);
+    else if (line >= topLine_ + visibleLines())
+        verticalScrollBar()->setValue(line - visibleLines() + 1);
+}
+
+QRect TListBox::lineRect(int line) const
+{
+    if (line < topLine_ || line >= lineCount() || line > topLine_ + visibleLines())
+        return {};
+    return QRect(0, (line - topLine_) * lineHeight, viewport()->width(), lineHeight);
+}
+
+int TListBox::lineAt(int y) const
+{
+    const int line = topLine_ + y / lineHeight;
+    return y >= 0 && line < lineCount() ? line : -1;
+}
+
+void TListBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const int last = std::min(lineCount() - 1, topLine_ + visibleLines());
+    for (int line = topLine_; line <= last; ++line) {
+        const QRect rect = lineRect(line);
+        const bool selected = line == selected_;
+        if (selected)
+            painter.fillRect(rect, palette().color(QPalette::Highlight));
+        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(rect.adjusted(textMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         lines_->index(line).data(Qt::DisplayRole).toString());
+    }
+    const int focusLine = selected_ >= 0 ? selected_ : 0;
+    if (hasFocus() && focusLine < lineCount() && lineRect(focusLine).isValid()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = lineRect(focusLine);
+        focus.backgroundColor = palette().color(focusLine == selected_ ? QPalette::Highlight : QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void TListBox::selectByUser(int line)
+{
+    setSelectedIndex(line);
+    emit userClicked();
 }
 
 void TListBox::mousePressEvent(QMouseEvent* event)
 {
-    QListView::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-        emit userClicked();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int line = lineAt(event->position().toPoint().y());
+    if (line >= 0)
+        selectByUser(line);
 }
 
 void TListBox::mouseMoveEvent(QMouseEvent* event)
 {
-    const int before = selectedIndex();
-    QListView::mouseMoveEvent(event);
-    if ((event->buttons() & Qt::LeftButton) && selectedIndex() != before)
-        emit userClicked();
+    if (!(event->buttons() & Qt::LeftButton) || lineCount() == 0)
+        return;
+    const int y = event->position().toPoint().y();
+    const int line = std::clamp(topLine_ + (y < 0 ? -1 : y / lineHeight), 0, lineCount() - 1);
+    if (line != selected_)
+        selectByUser(line);
+}
+
+// The line a navigation key moves the selection to; from no selection
+// every key but End starts at the top.
+bool TListBox::navigate(int key)
+{
+    if (lineCount() == 0)
+        return false;
+    const int from = selected_;
+    const int last = lineCount() - 1;
+    int to = from;
+    switch (key) {
+    case Qt::Key_Up: to = std::max(0, from - 1); break;
+    case Qt::Key_Down: to = std::min(last, from + 1); break;
+    case Qt::Key_PageUp: to = std::max(0, from - visibleLines() + 1); break;
+    case Qt::Key_PageDown: to = std::min(last, std::max(0, from) + visibleLines() - 1); break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = last; break;
+    default: return false;
+    }
+    if (to != from)
+        selectByUser(to);
+    return true;
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event)
@@ -121,10 +192,9 @@ void TListBox::keyPressEvent(QKeyEvent* event)
         typeAhead(typed);
         return;
     }
-    const int before = selectedIndex();
-    QListView::keyPressEvent(event);
-    if (selectedIndex() != before)
-        emit userClicked();
+    if (plain && navigate(event->key()))
+        return;
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 bool TListBox::typeAhead(const QString& typed)
@@ -136,8 +206,7 @@ bool TListBox::typeAhead(const QString& typed)
     const int line = firstLineStartingWith(prefix_);
     if (line < 0)
         return false;
-    setSelectedIndex(line);
-    emit userClicked();
+    selectByUser(line);
     return true;
 }
 
@@ -150,15 +219,12 @@ void TListBox::backspaceTypeAhead()
         prefix_.chop(prefix_.size() >= 2 && prefix_.back().isLowSurrogate() ? 2 : 1);
         if (!prefix_.isEmpty()) {
             const int line = firstLineStartingWith(prefix_);
-            if (line >= 0) {
-                setSelectedIndex(line);
-                emit userClicked();
-            }
+            if (line >= 0)
+                selectByUser(line);
             return;
         }
     }
-    setSelectedIndex(0);
-    emit userClicked();
+    selectByUser(0);
 }
 
 int TListBox::firstLineStartingWith(const QString& prefix) const

@@ -12,6 +12,9 @@ xvfb=$!
 read -r display <"$fifo"
 rm -f "$fifo"
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+# libxkbcommon-x11 hands strndup a buffer that is not NUL-terminated, which
+# AddressSanitizer's strndup wrapper reports though strndup reads no further.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:intercept_strndup=0"
 
 "$program" &
 app=$!

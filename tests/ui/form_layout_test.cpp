@@ -1,6 +1,7 @@
 #include "formfixture.h"
 
 #include <QFrame>
+#include <QStyle>
 
 namespace {
 QString focusedControl()

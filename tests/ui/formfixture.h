@@ -87,7 +87,7 @@ protected:
     {
         auto* list = control<TListBox>("listTasks");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(line, 0)).center());
+                          list->lineRect(line).center());
     }
 
     QStringList listLines() const

@@ -89,7 +89,7 @@ private slots:
 
     void mouseClickOnLineSelectsAndClicks()
     {
-        QTest::mouseClick(box_->viewport(), Qt::LeftButton, {}, box_->visualRect(box_->model()->index(2, 0)).center());
+        QTest::mouseClick(box_->viewport(), Qt::LeftButton, {}, box_->lineRect(2).center());
         QCOMPARE(box_->selectedIndex(), 2);
         QCOMPARE(clicks_->count(), 1);
     }
@@ -104,7 +104,7 @@ private slots:
 
     void ctrlClickKeepsTheOneSelection()
     {
-        const QPoint line1 = box_->visualRect(box_->model()->index(1, 0)).center();
+        const QPoint line1 = box_->lineRect(1).center();
         QTest::mouseClick(box_->viewport(), Qt::LeftButton, {}, line1);
         QTest::mouseClick(box_->viewport(), Qt::LeftButton, Qt::ControlModifier, line1);
         QCOMPARE(box_->selectedIndex(), 1);
@@ -151,6 +151,44 @@ private slots:
         QCOMPARE(clicks_->count(), clicks);
     }
 
+    void navigationKeys_data()
+    {
+        QTest::addColumn<int>("selectedBefore");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::newRow("down from no selection") << -1 << int(Qt::Key_Down) << 0;
+        QTest::newRow("end") << 0 << int(Qt::Key_End) << 39;
+        QTest::newRow("home") << 20 << int(Qt::Key_Home) << 0;
+        QTest::newRow("page down") << 0 << int(Qt::Key_PageDown) << 10;
+        QTest::newRow("page up stops at the top") << 3 << int(Qt::Key_PageUp) << 0;
+    }
+    void navigationKeys()
+    {
+        QFETCH(int, selectedBefore);
+        QFETCH(int, key);
+        QFETCH(int, selectedAfter);
+        for (int i = 4; i < 40; ++i)
+            list_.add("line", makeTask("line", 1, 1));
+        box_->sync(list_);
+        box_->setSelectedIndex(selectedBefore);
+        box_->setFocus();
+        QTest::keyClick(box_.get(), Qt::Key(key));
+        QCOMPARE(box_->selectedIndex(), selectedAfter);
+        QCOMPARE(clicks_->count(), 1);
+        QVERIFY2(box_->lineRect(selectedAfter).isValid(), "the selected line is scrolled into view");
+    }
+
+    void dragSelectsTheLineUnderThePointer()
+    {
+        QTest::mousePress(box_->viewport(), Qt::LeftButton, {}, box_->lineRect(0).center());
+        QMouseEvent move(QEvent::MouseMove, QPointF(box_->lineRect(2).center()), box_->viewport()->mapToGlobal(QPointF(box_->lineRect(2).center())),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box_->viewport(), &move);
+        QTest::mouseRelease(box_->viewport(), Qt::LeftButton, {}, box_->lineRect(2).center());
+        QCOMPARE(box_->selectedIndex(), 2);
+        QCOMPARE(clicks_->count(), 2);
+    }
+
     void typeAheadStartsAfreshAfterAPause()
     {
         box_->setFocus();
@@ -183,7 +221,7 @@ private slots:
 
     void linesAreThirteenPixelsHigh()
     {
-        QCOMPARE(box_->visualRect(box_->model()->index(1, 0)).height(), TTaskListModel::itemHeight);
+        QCOMPARE(box_->lineRect(1).height(), TTaskListModel::itemHeight);
     }
 
 private:
