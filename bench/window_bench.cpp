@@ -219,13 +219,13 @@ void taskListOfTenThousand()
 void seriesAgainstLogLength()
 {
     constexpr int tasks = 1000;
-    for (int rows : {1, 131072, 262144, 393216, 524288, 655360, 786432, 917504, TStatusLog::capacity - 20000}) {
+    for (int rows : {1, 131072, 262144, 393216, 524288, 655360, 786432, 917504, TStatusLog::capacity - 60000}) {
         const std::size_t before = heapInUse();
         auto form = shownForm(tasks);
         fillLog(*form, rows);
         form->dispatch([] {});
         const std::size_t bytes = heapInUse() - before;
-        const double us = tickAndRefreshUs(*form, 10);
+        const double us = tickAndRefreshUs(*form, 50);
         std::printf("series program %d %.1f %zu\n", rows, us, bytes);
         std::fflush(stdout);
     }

@@ -67,6 +67,10 @@ def window_figures():
            "<= 1 ms", f["list_remove_ms_10000_tasks"] <= 1, " ms")
     print(f"info  baseline QListWidget clear-and-refill of 10,000 lines: "
           f"{f['baseline_list_refill_ms_10000_tasks']:.1f} ms")
+    program = [(rows, us) for kind, rows, us, _ in series if kind == "program"]
+    (_, at_empty), (_, at_full) = program[0], program[-1]
+    print(f"info  one tick of 1000 tasks with its refresh, window shown: {at_empty / 1000:.3f} ms at an empty log, "
+          f"{at_full / 1000:.3f} ms nearly full (ratio {at_full / at_empty:.2f})")
     return series
 
 
