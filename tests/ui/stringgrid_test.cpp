@@ -98,6 +98,16 @@ private slots:
         QCOMPARE(grid_->cellRect(grid_->leftColumn(), 0).left(), 65);
     }
 
+    void fixedColumnIsPaintedInTheFixedStyle()
+    {
+        appendRows(2);
+        const QImage image = grid_->viewport()->grab().toImage();
+        const QPoint fixedCell = grid_->cellRect(0, 2).topLeft() + QPoint(40, 20);
+        const QPoint ordinaryCell = grid_->cellRect(2, 2).topLeft() + QPoint(80, 20);
+        QCOMPARE(image.pixelColor(fixedCell), grid_->palette().color(QPalette::Button));
+        QCOMPARE(image.pixelColor(ordinaryCell), grid_->palette().color(QPalette::Base));
+    }
+
     void clickSelectsACellButNotInTheFixedColumn()
     {
         appendRows(2);
