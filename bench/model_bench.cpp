@@ -89,7 +89,13 @@ void BM_TickAlongTheLog(benchmark::State& state)
     state.counters["nearly_full_us"] = resident.nearlyFullUs;
     state.counters["ratio"] = resident.nearlyFullUs / resident.emptyUs;
 }
-BENCHMARK(BM_TickAlongTheLog)->ArgName("tasks")->Arg(1)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickAlongTheLog)
+    ->ArgName("tasks")
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Memory the log takes per row once it holds all 1,048,560 rows.
 void BM_LogBytesPerRowAtCapacity(benchmark::State& state)
@@ -106,7 +112,13 @@ void BM_LogBytesPerRowAtCapacity(benchmark::State& state)
     }
     state.counters["bytes_per_row"] = bytesPerRow;
 }
-BENCHMARK(BM_LogBytesPerRowAtCapacity)->ArgName("tasks")->Arg(1)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogBytesPerRowAtCapacity)
+    ->ArgName("tasks")
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The slowest single tick of a run from an empty log to a full one with
 // 1000 listed tasks: growing the log must never copy the whole store.

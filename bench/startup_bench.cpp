@@ -29,16 +29,16 @@ private:
     static void report()
     {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        rusage usage{};
+        rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("painted_at_unix_seconds %.6f\npeak_rss_kib %ld\n",
-                    std::chrono::duration<double>(now).count(), usage.ru_maxrss);
+        std::printf("painted_at_unix_seconds %.6f\npeak_rss_kib %ld\n", std::chrono::duration<double>(now).count(),
+            usage.ru_maxrss);
         std::fflush(stdout);
         QApplication::quit();
     }
     bool reported_ = false;
 };
-}
+} // namespace
 
 int main(int argc, char* argv[])
 {

@@ -38,7 +38,7 @@ std::optional<std::int32_t> restated(std::string_view text)
         return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

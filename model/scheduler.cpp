@@ -13,7 +13,7 @@ int clampTo(long long value, int maximum)
 
 } // namespace
 
-TScheduler::TScheduler(std::string timeSeparator) : log_(std::move(timeSeparator)) {}
+TScheduler::TScheduler(std::string timeSeparator) : log_(std::move(timeSeparator)) { }
 
 void TScheduler::start()
 {
@@ -64,8 +64,7 @@ void TScheduler::chooseNextTask()
 
 bool TScheduler::runEnds(int index) const
 {
-    return index == -1 || currentTask_->priority <= 0 || currentTask_->opCount <= 0
-           || currentTask_->blocked;
+    return index == -1 || currentTask_->priority <= 0 || currentTask_->opCount <= 0 || currentTask_->blocked;
 }
 
 void TScheduler::endRun(int index)

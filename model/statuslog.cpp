@@ -14,20 +14,17 @@ TTaskStatus statusOf(const TTask& task, const TTask* currentTask)
 const char* statusWord(TTaskStatus status)
 {
     switch (status) {
-    case TTaskStatus::running:
-        return "Выполняется";
-    case TTaskStatus::waiting:
-        return "Ожидает";
-    case TTaskStatus::ready:
-        break;
+    case TTaskStatus::running: return "Выполняется";
+    case TTaskStatus::waiting: return "Ожидает";
+    case TTaskStatus::ready: break;
     }
     return "Готов";
 }
 
 const std::string& TStatusLog::fullMessage()
 {
-    static const std::string message =
-        "Журнал заполнен: " + std::to_string(capacity) + " строк. Моделирование остановлено";
+    static const std::string message
+        = "Журнал заполнен: " + std::to_string(capacity) + " строк. Моделирование остановлено";
     return message;
 }
 
@@ -62,14 +59,10 @@ std::string TStatusLog::cell(int column, int row) const
     }
     const Row& r = rowAt(row);
     switch (column) {
-    case 0:
-        return names_[r.nameId];
-    case 1:
-        return std::to_string(r.priority);
-    case 2:
-        return statusWord(r.status);
-    default:
-        return formatTime(TTimeOfDay::fromSecondsOfDay(r.secondsOfDay), timeSeparator_);
+    case 0: return names_[r.nameId];
+    case 1: return std::to_string(r.priority);
+    case 2: return statusWord(r.status);
+    default: return formatTime(TTimeOfDay::fromSecondsOfDay(r.secondsOfDay), timeSeparator_);
     }
 }
 

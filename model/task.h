@@ -8,7 +8,9 @@
 // scheduler's current task: a record lives while either refers to it.
 struct TTask {
     TTask(std::string taskName, std::int32_t actions, std::int16_t taskPriority)
-        : name(std::move(taskName)), opCount(actions), priority(taskPriority) {}
+        : name(std::move(taskName)), opCount(actions), priority(taskPriority)
+    {
+    }
 
     std::string name;
     std::int32_t opCount = 0;

@@ -32,8 +32,7 @@ public:
     int indexOf(const TTask* task) const;
 
     // Calls `visit(const TTask&)` for every entry's task, in list order.
-    template <class Visitor>
-    void forEachTask(Visitor&& visit) const
+    template <class Visitor> void forEachTask(Visitor&& visit) const
     {
         for (const Entry& entry : entries_)
             visit(*entry.task);

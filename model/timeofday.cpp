@@ -21,8 +21,7 @@ std::uint32_t TTimeOfDay::secondsOfDay() const
 TTimeOfDay TTimeOfDay::fromSecondsOfDay(std::uint32_t seconds)
 {
     seconds %= secondsPerDay;
-    return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-            static_cast<int>(seconds % 60)};
+    return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60)};
 }
 
 std::string formatTime(TTimeOfDay time, std::string_view separator)

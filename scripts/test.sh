@@ -10,6 +10,9 @@ scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+echo "== source format"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 echo "== plain build"
 scripts/build.sh build -DSCHEDULER_WERROR=ON
 ctest --test-dir build --output-on-failure -j "$jobs"

@@ -8,7 +8,7 @@
 void reportError(QWidget* parent, const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, applicationTitle(QCoreApplication::applicationFilePath()),
-                    withFullStop(message), QMessageBox::Ok, parent);
+        withFullStop(message), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("errorBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();

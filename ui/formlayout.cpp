@@ -24,7 +24,7 @@ struct ControlSpec {
     Kind kind;
     const char* name;
     QRect geometry;
-    const char* text;        // caption; for a box, the text of its label
+    const char* text; // caption; for a box, the text of its label
     int minimum = 0;
     int maximum = 0;
     int value = 0;
@@ -35,9 +35,9 @@ struct PanelSpec {
     QRect geometry;
 };
 
-constexpr PanelSpec panel1{"Panel1", {0, 8, 185, 353}};
-constexpr PanelSpec panel2{"Panel2", {184, 9, 273, 352}};
-constexpr PanelSpec panel3{"Panel3", {416, 17, 209, 352}};
+constexpr PanelSpec panel1 {"Panel1", {0, 8, 185, 353}};
+constexpr PanelSpec panel2 {"Panel2", {184, 9, 273, 352}};
+constexpr PanelSpec panel3 {"Panel3", {416, 17, 209, 352}};
 
 const ControlSpec panel1Controls[] = {
     {Kind::heading, "Label1", {8, 8, 144, 16}, "Запуск новой задачи:"},
@@ -204,9 +204,9 @@ void TForm1::createPanel3(QWidget* panel)
 
 void TForm1::setTabOrder()
 {
-    QWidget* const order[] = {txtName, numOpCount, numPriority, btnAddTask, btnPauseTask, btnStopTask,
-                              btnname, btnStop, numInterval, listTasks, StringGrid1, numTasksCurrent,
-                              numPriorityDoing, txtNameEdit, numPriorityEdit, numWorkEdit, btnSave, chkBlock};
+    QWidget* const order[] = {txtName, numOpCount, numPriority, btnAddTask, btnPauseTask, btnStopTask, btnname, btnStop,
+        numInterval, listTasks, StringGrid1, numTasksCurrent, numPriorityDoing, txtNameEdit, numPriorityEdit,
+        numWorkEdit, btnSave, chkBlock};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -12,7 +12,7 @@ QFont faceAt(int pixelSize)
     font.setPixelSize(pixelSize);
     return font;
 }
-}
+} // namespace
 
 QFont formFont()
 {

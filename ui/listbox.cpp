@@ -13,7 +13,7 @@
 namespace {
 constexpr int lineHeight = TTaskListModel::itemHeight;
 constexpr int textMargin = 2;
-}
+} // namespace
 
 TListBox::TListBox(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TTaskListModel(this))
 {
@@ -23,7 +23,7 @@ TListBox::TListBox(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TT
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     connect(lines_, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex&, int first, int last) { linesRemoved(first, last); });
+        [this](const QModelIndex&, int first, int last) { linesRemoved(first, last); });
     connect(lines_, &QAbstractItemModel::rowsInserted, this, [this] {
         updateScrollBar();
         viewport()->update();
@@ -120,7 +120,7 @@ void TListBox::paintEvent(QPaintEvent*)
             painter.fillRect(rect, palette().color(QPalette::Highlight));
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter.drawText(rect.adjusted(textMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         lines_->index(line).data(Qt::DisplayRole).toString());
+            lines_->index(line).data(Qt::DisplayRole).toString());
     }
     const int focusLine = selected_ >= 0 ? selected_ : 0;
     if (hasFocus() && focusLine < lineCount() && lineRect(focusLine).isValid()) {

@@ -13,7 +13,7 @@
 namespace {
 constexpr int textMargin = 2;
 constexpr int rowPitch = TStringGrid::rowHeight + TStringGrid::gridLineWidth;
-}
+} // namespace
 
 TStringGrid::TStringGrid(const TStatusLog& log, QWidget* parent) : QAbstractScrollArea(parent), log_(log)
 {
@@ -99,8 +99,8 @@ QRect TStringGrid::cellRect(int column, int row) const
     if (row < topRow_ || row >= rowCount_ || column < 0 || column >= columnCount()
         || (column >= fixedColumns && column < leftColumn_))
         return {};
-    return QRect(columnLeft(column), (row - topRow_) * rowPitch,
-                 columnWidths[static_cast<std::size_t>(column)], rowHeight);
+    return QRect(
+        columnLeft(column), (row - topRow_) * rowPitch, columnWidths[static_cast<std::size_t>(column)], rowHeight);
 }
 
 void TStringGrid::paintEvent(QPaintEvent*)
@@ -121,8 +121,8 @@ void TStringGrid::paintCell(QPainter& painter, int column, int row, const QRect&
 {
     const bool fixed = column < fixedColumns;
     const bool current = column == currentColumn_ && row == currentRow_;
-    const QColor fill = fixed ? palette().color(QPalette::Button)
-                              : palette().color(current ? QPalette::Highlight : QPalette::Base);
+    const QColor fill
+        = fixed ? palette().color(QPalette::Button) : palette().color(current ? QPalette::Highlight : QPalette::Base);
     painter.fillRect(rect, fill);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(rect.topRight() + QPoint(1, 0), rect.bottomRight() + QPoint(1, 1));
@@ -136,8 +136,8 @@ void TStringGrid::paintCell(QPainter& painter, int column, int row, const QRect&
     const QRect textRect = rect.adjusted(textMargin, textMargin, 0, 0);
     painter.save();
     painter.setClipRect(rect);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     shownPart(cellText(column, row), 128));
+    painter.drawText(
+        textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shownPart(cellText(column, row), 128));
     painter.restore();
 }
 
@@ -166,11 +166,11 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: moveCurrentCell(currentColumn_ + 1, currentRow_); break;
     case Qt::Key_Home:
         moveCurrentCell(event->modifiers() & Qt::ControlModifier ? currentColumn_ : fixedColumns,
-                        event->modifiers() & Qt::ControlModifier ? 0 : currentRow_);
+            event->modifiers() & Qt::ControlModifier ? 0 : currentRow_);
         break;
     case Qt::Key_End:
         moveCurrentCell(event->modifiers() & Qt::ControlModifier ? currentColumn_ : columnCount() - 1,
-                        event->modifiers() & Qt::ControlModifier ? rowCount_ - 1 : currentRow_);
+            event->modifiers() & Qt::ControlModifier ? rowCount_ - 1 : currentRow_);
         break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }

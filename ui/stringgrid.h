@@ -13,7 +13,7 @@ class TStatusLog;
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    static constexpr std::array<int, 4> columnWidths{64, 24, 88, 34};
+    static constexpr std::array<int, 4> columnWidths {64, 24, 88, 34};
     static constexpr int rowHeight = 24;
     static constexpr int gridLineWidth = 1;
     static constexpr int fixedColumns = 1;

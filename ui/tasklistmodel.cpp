@@ -15,14 +15,10 @@ QVariant TTaskListModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return shownPart(lines_[static_cast<std::size_t>(index.row())].text);
-    case Qt::AccessibleTextRole:
-        return lines_[static_cast<std::size_t>(index.row())].text;
-    case Qt::SizeHintRole:
-        return QSize(0, itemHeight);
-    default:
-        return {};
+    case Qt::DisplayRole: return shownPart(lines_[static_cast<std::size_t>(index.row())].text);
+    case Qt::AccessibleTextRole: return lines_[static_cast<std::size_t>(index.row())].text;
+    case Qt::SizeHintRole: return QSize(0, itemHeight);
+    default: return {};
     }
 }
 
@@ -43,7 +39,8 @@ void TTaskListModel::removeLinesMissingFrom(const TTaskList& list)
     int line = 0;
     int entry = 0;
     while (line < static_cast<int>(lines_.size())) {
-        const bool kept = entry < list.count() && list.entryIdAt(entry) == lines_[static_cast<std::size_t>(line)].entryId;
+        const bool kept
+            = entry < list.count() && list.entryIdAt(entry) == lines_[static_cast<std::size_t>(line)].entryId;
         if (kept) {
             ++line;
             ++entry;
@@ -51,7 +48,7 @@ void TTaskListModel::removeLinesMissingFrom(const TTaskList& list)
         }
         int end = line + 1;
         while (end < static_cast<int>(lines_.size())
-               && (entry >= list.count() || lines_[static_cast<std::size_t>(end)].entryId < list.entryIdAt(entry)))
+            && (entry >= list.count() || lines_[static_cast<std::size_t>(end)].entryId < list.entryIdAt(entry)))
             ++end;
         beginRemoveRows({}, line, end - 1);
         lines_.erase(lines_.begin() + line, lines_.begin() + end);

@@ -21,11 +21,12 @@ TTimeOfDay localTimeNow()
     const QTime now = QTime::currentTime();
     return {now.hour(), now.minute(), now.second()};
 }
-}
+} // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint),
       scheduler_(toStdString(localeTimeSeparator(QLocale::system())))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -39,11 +40,18 @@ TForm1::TForm1(QWidget* parent)
     dispatch([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+// The controls show the scheduler, which as a member dies before the base
+// class deletes its children; they go first.
+TForm1::~TForm1()
+{
+    delete ticker_;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void TForm1::connectClick(TButton* button, void (TForm1::*handler)())
 {
-    connect(button, &QPushButton::clicked, this, [this, handler] { dispatch([this, handler] { (this->*handler)(); }); });
+    connect(
+        button, &QPushButton::clicked, this, [this, handler] { dispatch([this, handler] { (this->*handler)(); }); });
 }
 
 void TForm1::connectHandlers()

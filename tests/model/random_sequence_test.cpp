@@ -14,9 +14,12 @@ struct SequenceCase {
     int maxListed;
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class RandomSequence : public testing::TestWithParam<SequenceCase> {};
+class RandomSequence : public testing::TestWithParam<SequenceCase> { };
 
 // Thousands of random operations, checked after each. A failure names its
 // seed and step, so it replays exactly.
@@ -40,11 +43,9 @@ TEST_P(RandomSequence, KeepsEveryInvariant)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSequence,
-                         testing::Values(SequenceCase{"few_tasks", 1, 20000, 4},
-                                         SequenceCase{"some_tasks", 2, 20000, 16},
-                                         SequenceCase{"many_tasks", 3, 10000, 200},
-                                         SequenceCase{"another_seed", 20261222, 20000, 8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(SequenceCase {"few_tasks", 1, 20000, 4}, SequenceCase {"some_tasks", 2, 20000, 16},
+        SequenceCase {"many_tasks", 3, 10000, 200}, SequenceCase {"another_seed", 20261222, 20000, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExpectedChoice, RestatesTheRuleOnAFewLists)
 {

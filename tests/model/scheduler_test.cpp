@@ -51,9 +51,8 @@ TEST_F(Scheduler, WorksTheHigherPriorityTaskFirstWithOneTickBetweenRuns)
     auto b = add("B", 2, 20);
     s.start();
 
-    const std::vector<Rows> expectedRows = {
-        {"A Готов", "B Выполняется"}, {"A Готов", "B Выполняется"}, {"A Готов", "B Выполняется"},
-        {"A Выполняется"}, {"A Выполняется"}, {"A Выполняется"}, {"A Выполняется"}};
+    const std::vector<Rows> expectedRows = {{"A Готов", "B Выполняется"}, {"A Готов", "B Выполняется"},
+        {"A Готов", "B Выполняется"}, {"A Выполняется"}, {"A Выполняется"}, {"A Выполняется"}, {"A Выполняется"}};
     const std::vector<int> expectedRemaining = {1, 0, 0, 2, 1, 0, 0};
     const std::vector<int> expectedListed = {2, 2, 1, 1, 1, 1, 0};
 
@@ -76,9 +75,9 @@ TEST_F(Scheduler, EqualPrioritiesRunTopToBottom)
     add("Up", 1, 5);
     add("Down", 1, 5);
     s.start();
-    EXPECT_EQ(tick(), (Rows{"Up Выполняется", "Down Готов"}));
-    EXPECT_EQ(tick(), (Rows{"Up Выполняется", "Down Готов"}));
-    EXPECT_EQ(tick(), (Rows{"Down Выполняется"}));
+    EXPECT_EQ(tick(), (Rows {"Up Выполняется", "Down Готов"}));
+    EXPECT_EQ(tick(), (Rows {"Up Выполняется", "Down Готов"}));
+    EXPECT_EQ(tick(), (Rows {"Down Выполняется"}));
 }
 
 struct EndsAtOnceCase {
@@ -87,24 +86,26 @@ struct EndsAtOnceCase {
     int priority;
 };
 
-void PrintTo(const EndsAtOnceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndsAtOnceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class RunEndsOnItsFirstTick : public Scheduler, public testing::WithParamInterface<EndsAtOnceCase> {};
+class RunEndsOnItsFirstTick : public Scheduler, public testing::WithParamInterface<EndsAtOnceCase> { };
 
 TEST_P(RunEndsOnItsFirstTick, LogsTheTaskOnceAndRemovesItWithoutAnAction)
 {
     auto task = add("T", GetParam().actions, GetParam().priority);
-    EXPECT_EQ(tick(), (Rows{"T Выполняется"}));
+    EXPECT_EQ(tick(), (Rows {"T Выполняется"}));
     EXPECT_EQ(s.tasks().count(), 0);
     EXPECT_FALSE(s.running());
     EXPECT_EQ(task->opCount, GetParam().actions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasks, RunEndsOnItsFirstTick,
-                         testing::Values(EndsAtOnceCase{"PriorityZero", 4, 0},
-                                         EndsAtOnceCase{"NoActions", 0, 7},
-                                         EndsAtOnceCase{"NegativeActions", -3, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(EndsAtOnceCase {"PriorityZero", 4, 0}, EndsAtOnceCase {"NoActions", 0, 7},
+        EndsAtOnceCase {"NegativeActions", -3, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scheduler, EmptyListChoosesThePlaceholderEveryTickAndLogsNothing)
 {
@@ -126,11 +127,11 @@ TEST_F(Scheduler, RemovingTheCurrentTaskEndsItsRunAtTheNextTickWithoutARow)
     tick();
     s.tasks().removeAt(1);
 
-    EXPECT_EQ(tick(), (Rows{"A Готов"}));
+    EXPECT_EQ(tick(), (Rows {"A Готов"}));
     EXPECT_FALSE(s.running());
     EXPECT_EQ(s.tasks().count(), 1);
-    EXPECT_EQ(s.shownRemaining(), 4);  // the removed task kept its count
-    EXPECT_EQ(tick(), (Rows{"A Выполняется"}));
+    EXPECT_EQ(s.shownRemaining(), 4); // the removed task kept its count
+    EXPECT_EQ(tick(), (Rows {"A Выполняется"}));
 }
 
 TEST_F(Scheduler, PauseDoesNothingWhileIdle)
@@ -141,7 +142,7 @@ TEST_F(Scheduler, PauseDoesNothingWhileIdle)
     tick();
     tick();
     s.tasks().removeAt(0);
-    tick();  // ends the run of the unlisted task
+    tick(); // ends the run of the unlisted task
     ASSERT_FALSE(s.running());
     s.pauseCurrent();
     EXPECT_FALSE(a->blocked);
@@ -155,10 +156,10 @@ TEST_F(Scheduler, AnInterruptedTaskStaysListedAndIsPassedOverWhileAnotherCanRun)
     s.pauseCurrent();
     EXPECT_TRUE(a->blocked);
 
-    EXPECT_EQ(tick(), (Rows{"A Выполняется", "B Готов"}));
+    EXPECT_EQ(tick(), (Rows {"A Выполняется", "B Готов"}));
     EXPECT_FALSE(s.running());
     EXPECT_EQ(a->opCount, 4);
-    EXPECT_EQ(tick(), (Rows{"A Ожидает", "B Выполняется"}));
+    EXPECT_EQ(tick(), (Rows {"A Ожидает", "B Выполняется"}));
 }
 
 TEST_F(Scheduler, WhenAllAreBlockedTheChoiceUnblocksTheBestAndItsRunResumes)
@@ -169,7 +170,7 @@ TEST_F(Scheduler, WhenAllAreBlockedTheChoiceUnblocksTheBestAndItsRunResumes)
     tick();
     ASSERT_TRUE(a->blocked);
 
-    EXPECT_EQ(tick(), (Rows{"A Выполняется"}));
+    EXPECT_EQ(tick(), (Rows {"A Выполняется"}));
     EXPECT_FALSE(a->blocked);
     EXPECT_TRUE(s.running());
     EXPECT_EQ(s.shownRemaining(), 3);
@@ -184,12 +185,12 @@ TEST_F(Scheduler, StartDuringARunForcesAFreshChoiceThatKeepsTheRemainingCount)
 
     s.start();
     EXPECT_FALSE(s.running());
-    EXPECT_EQ(tick(), (Rows{"A Выполняется"}));
+    EXPECT_EQ(tick(), (Rows {"A Выполняется"}));
     EXPECT_EQ(s.shownRemaining(), 4);
 
     add("B", 3, 50);
     s.start();
-    EXPECT_EQ(tick(), (Rows{"A Готов", "B Выполняется"}));
+    EXPECT_EQ(tick(), (Rows {"A Готов", "B Выполняется"}));
     EXPECT_EQ(a->opCount, 4);
 }
 
@@ -225,7 +226,7 @@ TEST_F(Scheduler, ANewNameShowsInTheLogAtOnceButInTheDisplayOnlyAtTheNextChoice)
     tick();
     a->name = "Renamed";
     a->priority = 6;
-    EXPECT_EQ(tick(), (Rows{"Renamed Выполняется"}));
+    EXPECT_EQ(tick(), (Rows {"Renamed Выполняется"}));
     EXPECT_EQ(s.log().cell(1, s.log().rowCount() - 1), "6");
     EXPECT_EQ(s.shownName(), "A");
     EXPECT_EQ(s.shownPriority(), 5);
@@ -242,9 +243,12 @@ struct EditCase {
     bool staysListed;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class EditOfTheRunningTask : public Scheduler, public testing::WithParamInterface<EditCase> {};
+class EditOfTheRunningTask : public Scheduler, public testing::WithParamInterface<EditCase> { };
 
 TEST_P(EditOfTheRunningTask, EndsTheRunAtTheNextTick)
 {
@@ -262,11 +266,9 @@ TEST_P(EditOfTheRunningTask, EndsTheRunAtTheNextTick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, EditOfTheRunningTask,
-                         testing::Values(EditCase{"Blocked", 5, 9, true, true},
-                                         EditCase{"PriorityZero", 0, 9, false, false},
-                                         EditCase{"NoActionsLeft", 5, 0, false, false},
-                                         EditCase{"NegativeActions", 5, -1, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(EditCase {"Blocked", 5, 9, true, true}, EditCase {"PriorityZero", 0, 9, false, false},
+        EditCase {"NoActionsLeft", 5, 0, false, false}, EditCase {"NegativeActions", 5, -1, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scheduler, APositiveCountSavedOnTheRunningTaskIsOverwrittenByTheShownCount)
 {
@@ -305,7 +307,7 @@ TEST_F(FullLogScheduler, ATickThatWouldOverflowTheLogChangesNothingAndStopsTheTi
     s.start();
     tick();
     fillLogTo(TStatusLog::capacity - 1);
-    s.start();  // idle: the refused tick must not make a choice
+    s.start(); // idle: the refused tick must not make a choice
     b->blocked = true;
 
     try {

@@ -19,13 +19,13 @@ TEST(StatusLog, StartsWithOneEmptyRowThatTakesTheHeader)
 {
     TStatusLog log;
     ASSERT_EQ(log.rowCount(), 1);
-    EXPECT_EQ(rowOf(log, 0), (Row{"", "", "", ""}));
+    EXPECT_EQ(rowOf(log, 0), (Row {"", "", "", ""}));
 
     const char* header[] = {"Имя", "Приоритет", "Статус", "Время"};
     for (int column = 0; column < 4; ++column)
         log.setCell(column, 0, header[column]);
 
-    EXPECT_EQ(rowOf(log, 0), (Row{"Имя", "Приоритет", "Статус", "Время"}));
+    EXPECT_EQ(rowOf(log, 0), (Row {"Имя", "Приоритет", "Статус", "Время"}));
 }
 
 TEST(StatusLog, WritesOneRowPerListedTaskInListOrderAtOneTime)
@@ -43,15 +43,15 @@ TEST(StatusLog, WritesOneRowPerListedTaskInListOrderAtOneTime)
     log.writeToTable(list, b.get(), {14, 3, 7});
 
     ASSERT_EQ(log.rowCount(), 4);
-    EXPECT_EQ(rowOf(log, 1), (Row{"A", "10", "Готов", "14:03:07"}));
-    EXPECT_EQ(rowOf(log, 2), (Row{"B", "20", "Выполняется", "14:03:07"}));
-    EXPECT_EQ(rowOf(log, 3), (Row{"C", "-7", "Ожидает", "14:03:07"}));
+    EXPECT_EQ(rowOf(log, 1), (Row {"A", "10", "Готов", "14:03:07"}));
+    EXPECT_EQ(rowOf(log, 2), (Row {"B", "20", "Выполняется", "14:03:07"}));
+    EXPECT_EQ(rowOf(log, 3), (Row {"C", "-7", "Ожидает", "14:03:07"}));
 }
 
 TEST(StatusLog, EmptyListAppendsNothing)
 {
     TStatusLog log;
-    log.writeToTable(TTaskList{}, nullptr, {1, 2, 3});
+    log.writeToTable(TTaskList {}, nullptr, {1, 2, 3});
     EXPECT_EQ(log.rowCount(), 1);
 }
 
@@ -81,9 +81,12 @@ struct RenameCase {
     std::string after;
 };
 
-void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RenameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class RenameOfSameLength : public testing::TestWithParam<RenameCase> {};
+class RenameOfSameLength : public testing::TestWithParam<RenameCase> { };
 
 // A rename that keeps the length changes bytes in place; rows written
 // after it must show the new name, rows before it the old one.
@@ -101,19 +104,17 @@ TEST_P(RenameOfSameLength, IsLoggedFromTheNextRowOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, RenameOfSameLength,
-                         testing::Values(RenameCase{"one byte", "a", "b"},
-                                         RenameCase{"last byte of a word", "abcdefgh", "abcdefgX"},
-                                         RenameCase{"tail after a word", "abcdefghi", "abcdefghX"},
-                                         RenameCase{"end of the kept copy", std::string(24, 'a'), std::string(23, 'a') + "b"},
-                                         RenameCase{"past the kept copy", std::string(25, 'a'), std::string(24, 'a') + "b"},
-                                         RenameCase{"cyrillic", "Задача один", "Задача одиН"},
-                                         RenameCase{"empty to empty", "", ""}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+    testing::Values(RenameCase {"one byte", "a", "b"}, RenameCase {"last byte of a word", "abcdefgh", "abcdefgX"},
+        RenameCase {"tail after a word", "abcdefghi", "abcdefghX"},
+        RenameCase {"end of the kept copy", std::string(24, 'a'), std::string(23, 'a') + "b"},
+        RenameCase {"past the kept copy", std::string(25, 'a'), std::string(24, 'a') + "b"},
+        RenameCase {"cyrillic", "Задача один", "Задача одиН"}, RenameCase {"empty to empty", "", ""}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 TEST(StatusLog, ANewTaskAtAFreedAddressIsLoggedWithItsOwnName)
 {
@@ -133,9 +134,12 @@ struct StatusCase {
     const char* word;
 };
 
-void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class StatusWord : public testing::TestWithParam<StatusCase> {};
+class StatusWord : public testing::TestWithParam<StatusCase> { };
 
 TEST_P(StatusWord, CurrentComesBeforeBlocked)
 {
@@ -146,11 +150,10 @@ TEST_P(StatusWord, CurrentComesBeforeBlocked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Precedence, StatusWord,
-                         testing::Values(StatusCase{"BlockedAndCurrent", true, true, "Выполняется"},
-                                         StatusCase{"Current", false, true, "Выполняется"},
-                                         StatusCase{"Blocked", true, false, "Ожидает"},
-                                         StatusCase{"Neither", false, false, "Готов"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(StatusCase {"BlockedAndCurrent", true, true, "Выполняется"},
+        StatusCase {"Current", false, true, "Выполняется"}, StatusCase {"Blocked", true, false, "Ожидает"},
+        StatusCase {"Neither", false, false, "Готов"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatusWord, NoCurrentTaskMeansNoRunningRow)
 {
@@ -165,9 +168,12 @@ struct TimeCase {
     const char* text;
 };
 
-void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TimeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class TimeText : public testing::TestWithParam<TimeCase> {};
+class TimeText : public testing::TestWithParam<TimeCase> { };
 
 TEST_P(TimeText, IsTwoDigitsEachJoinedByTheLocaleSeparator)
 {
@@ -175,12 +181,11 @@ TEST_P(TimeText, IsTwoDigitsEachJoinedByTheLocaleSeparator)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TimeText,
-                         testing::Values(TimeCase{"Afternoon", {14, 3, 7}, ":", "14:03:07"},
-                                         TimeCase{"JustAfterMidnight", {0, 5, 0}, ":", "00:05:00"},
-                                         TimeCase{"LastSecond", {23, 59, 59}, ":", "23:59:59"},
-                                         TimeCase{"DotSeparator", {9, 5, 7}, ".", "09.05.07"},
-                                         TimeCase{"LongSeparator", {9, 5, 7}, " h ", "09 h 05 h 07"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(TimeCase {"Afternoon", {14, 3, 7}, ":", "14:03:07"},
+        TimeCase {"JustAfterMidnight", {0, 5, 0}, ":", "00:05:00"},
+        TimeCase {"LastSecond", {23, 59, 59}, ":", "23:59:59"}, TimeCase {"DotSeparator", {9, 5, 7}, ".", "09.05.07"},
+        TimeCase {"LongSeparator", {9, 5, 7}, " h ", "09 h 05 h 07"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatusLog, LogsTimeWithTheSeparatorItWasGiven)
 {
@@ -244,12 +249,12 @@ TEST_F(NearlyFullLog, TakesTheLastRowThenRefusesEveryFurtherOne)
 
     EXPECT_THROW(log_->writeToTable(one, nullptr, {}), TModelError);
     EXPECT_THROW(log_->writeTaskToTable(*one.taskAt(0), nullptr, {}), TModelError);
-    EXPECT_NO_THROW(log_->writeToTable(TTaskList{}, nullptr, {}));
+    EXPECT_NO_THROW(log_->writeToTable(TTaskList {}, nullptr, {}));
 
     EXPECT_EQ(log_->rowCount(), TStatusLog::capacity);
-    EXPECT_EQ(rowOf(*log_, 1), (Row{"filler", "1", "Готов", "12:00:00"}));
-    EXPECT_EQ(rowOf(*log_, 65536), (Row{"filler", "1", "Готов", "12:00:00"}));
-    EXPECT_EQ(rowOf(*log_, TStatusLog::capacity - 1), (Row{"last", "1", "Готов", "23:59:58"}));
+    EXPECT_EQ(rowOf(*log_, 1), (Row {"filler", "1", "Готов", "12:00:00"}));
+    EXPECT_EQ(rowOf(*log_, 65536), (Row {"filler", "1", "Готов", "12:00:00"}));
+    EXPECT_EQ(rowOf(*log_, TStatusLog::capacity - 1), (Row {"last", "1", "Готов", "23:59:58"}));
 }
 
 } // namespace

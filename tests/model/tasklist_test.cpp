@@ -16,13 +16,16 @@ struct TaskSpec {
 struct SelectionCase {
     const char* name;
     std::vector<TaskSpec> tasks;
-    int expectedIndex;                  // -1: the placeholder
-    std::vector<bool> blockedAfter;     // every listed task's flag afterwards
+    int expectedIndex; // -1: the placeholder
+    std::vector<bool> blockedAfter; // every listed task's flag afterwards
 };
 
-void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SelectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SelectNextTask : public testing::TestWithParam<SelectionCase> {};
+class SelectNextTask : public testing::TestWithParam<SelectionCase> { };
 
 TEST_P(SelectNextTask, ChoosesByPriorityTopmostFirstAndUnblocksOnlyWhenAllAreBlocked)
 {
@@ -42,17 +45,15 @@ TEST_P(SelectNextTask, ChoosesByPriorityTopmostFirstAndUnblocksOnlyWhenAllAreBlo
         EXPECT_EQ(list.taskAt(i)->blocked, c.blockedAfter[static_cast<std::size_t>(i)]) << "task " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rule, SelectNextTask,
-    testing::Values(
-        SelectionCase{"EmptyList", {}, -1, {}},
-        SelectionCase{"HighestWins", {{5, false}, {9, false}, {7, false}}, 1, {false, false, false}},
-        SelectionCase{"TopmostOfEqualPriorities", {{5, false}, {7, false}, {7, false}}, 1, {false, false, false}},
-        SelectionCase{"BlockedIsPassedOver", {{5, false}, {7, true}, {7, false}}, 2, {false, true, false}},
-        SelectionCase{"AllBlockedUnblocksTopmostHighest", {{5, true}, {7, true}, {7, true}}, 1, {true, false, true}},
-        SelectionCase{"PriorityZeroIsEligible", {{0, false}}, 0, {false}},
-        SelectionCase{"UnblockedLowBeatsBlockedHigh", {{3, false}, {9, true}}, 0, {false, true}},
-        SelectionCase{"AllBlockedPriorityZero", {{0, true}}, 0, {false}}),
+INSTANTIATE_TEST_SUITE_P(Rule, SelectNextTask,
+    testing::Values(SelectionCase {"EmptyList", {}, -1, {}},
+        SelectionCase {"HighestWins", {{5, false}, {9, false}, {7, false}}, 1, {false, false, false}},
+        SelectionCase {"TopmostOfEqualPriorities", {{5, false}, {7, false}, {7, false}}, 1, {false, false, false}},
+        SelectionCase {"BlockedIsPassedOver", {{5, false}, {7, true}, {7, false}}, 2, {false, true, false}},
+        SelectionCase {"AllBlockedUnblocksTopmostHighest", {{5, true}, {7, true}, {7, true}}, 1, {true, false, true}},
+        SelectionCase {"PriorityZeroIsEligible", {{0, false}}, 0, {false}},
+        SelectionCase {"UnblockedLowBeatsBlockedHigh", {{3, false}, {9, true}}, 0, {false, true}},
+        SelectionCase {"AllBlockedPriorityZero", {{0, true}}, 0, {false}}),
     [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
 TEST(SelectNextTaskPlaceholder, IsAFreshUnlistedTaskWithPriorityMinusOne)
@@ -111,10 +112,10 @@ TEST(TaskList, RemovingAnEntryLeavesTheTaskAliveAndMovesLaterEntriesUp)
     EXPECT_EQ(list.count(), 1);
     EXPECT_EQ(list.textAt(0), "B");
     EXPECT_EQ(list.entryIdAt(0), idOfB);
-    EXPECT_TRUE(watch.expired());  // the list held the last reference
+    EXPECT_TRUE(watch.expired()); // the list held the last reference
 }
 
-class ListIndexError : public testing::TestWithParam<int> {};
+class ListIndexError : public testing::TestWithParam<int> { };
 
 TEST_P(ListIndexError, NamesTheIndexInDecimal)
 {
@@ -123,8 +124,8 @@ TEST_P(ListIndexError, NamesTheIndexInDecimal)
     const int index = GetParam();
     const std::string expected = "List index out of bounds (" + std::to_string(index) + ")";
 
-    for (auto access : {+[](const TTaskList& l, int i) { (void)l.taskAt(i); },
-                        +[](const TTaskList& l, int i) { (void)l.textAt(i); }}) {
+    for (auto access :
+        {+[](const TTaskList&l, int i) { (void)l.taskAt(i); }, +[](const TTaskList&l, int i) { (void)l.textAt(i); }}) {
         try {
             access(list, index);
             ADD_FAILURE() << "no error for index " << index;

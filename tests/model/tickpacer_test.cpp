@@ -22,7 +22,7 @@ protected:
             ++wakes;
         }
         now = end;
-        ticks += pacer.takeDueTicks(now);  // what is due at the end counts, not as a wake
+        ticks += pacer.takeDueTicks(now); // what is due at the end counts, not as a wake
         return {ticks, wakes};
     }
 
@@ -43,7 +43,7 @@ TEST_F(TickPacer, LongIntervalsGetOneTickPerWakeAtTheRightTime)
 {
     configure(true, 1000);
     EXPECT_EQ(pacer.nextWake(now), 1000);
-    EXPECT_EQ(runFor(10000), (std::pair<long long, long long>{10, 10}));
+    EXPECT_EQ(runFor(10000), (std::pair<long long, long long> {10, 10}));
 
     configure(true, 17);
     const auto [ticks, wakes] = runFor(1700);
@@ -65,7 +65,7 @@ TEST_F(TickPacer, ALateWakeCatchesUpWithEveryTickDueSinceThePeriodStarted)
     configure(true, 10);
     now += 95;
     EXPECT_EQ(pacer.takeDueTicks(now), 9);
-    EXPECT_EQ(pacer.nextWake(now), 16);  // due at 100, but not sooner than the gap
+    EXPECT_EQ(pacer.nextWake(now), 16); // due at 100, but not sooner than the gap
     now += 1;
     EXPECT_EQ(pacer.takeDueTicks(now), 0);
     now += 15;
@@ -118,7 +118,7 @@ TEST_F(TickPacer, EnablingRestartsThePeriodBeingEnabledDoesNot)
 
 TEST_F(TickPacer, IntervalsBeyondTheSignedRangeAreTheLongPeriodsTheySay)
 {
-    const std::uint32_t weeks = 0xFFFFFFFBu;  // -5 read as unsigned
+    const std::uint32_t weeks = 0xFFFFFFFBu; // -5 read as unsigned
     configure(true, weeks);
     EXPECT_EQ(pacer.nextWake(now), static_cast<std::int64_t>(weeks));
     now += 3'000'000'000LL;

@@ -25,7 +25,7 @@ TTaskPtr expectedChoice(const std::vector<TTaskPtr>& listed)
     return best;
 }
 
-TModelChecker::TModelChecker(int maxListed) : maxListed_(maxListed) {}
+TModelChecker::TModelChecker(int maxListed) : maxListed_(maxListed) { }
 
 void TModelChecker::fail(const std::string& what) const
 {
@@ -109,14 +109,16 @@ void TModelChecker::tick(std::uint32_t arg)
     ++ticks_;
     if (!wasRunning && choice && scheduler_.currentTask() != choice)
         fail("the tick chose another task than the selection rule");
-    if (!wasRunning && !choice && (scheduler_.currentTask()->priority != -1 || scheduler_.tasks().indexOf(scheduler_.currentTask().get()) != -1))
+    if (!wasRunning && !choice
+        && (scheduler_.currentTask()->priority != -1
+            || scheduler_.tasks().indexOf(scheduler_.currentTask().get()) != -1))
         fail("an empty list must give the unlisted placeholder");
     checkTickRows(firstRow, before, scheduler_.currentTask().get(), time);
 
     // The tick may have removed the current task from the list, and nothing else.
     if (scheduler_.tasks().count() != static_cast<int>(expected_.size())) {
-        const auto gone = std::find_if(expected_.begin(), expected_.end(),
-                                       [&](const Expected& e) { return e.task == scheduler_.currentTask(); });
+        const auto gone = std::find_if(
+            expected_.begin(), expected_.end(), [&](const Expected& e) { return e.task == scheduler_.currentTask(); });
         if (gone == expected_.end() || scheduler_.running())
             fail("the tick removed a task that was not the finished current one");
         expected_.erase(gone);
@@ -129,8 +131,8 @@ TModelChecker::Row TModelChecker::rowAt(int row) const
     return {log.cell(0, row), log.cell(1, row), log.cell(2, row), log.cell(3, row)};
 }
 
-void TModelChecker::checkTickRows(int firstRow, const std::vector<Expected>& listed, const TTask* current,
-                                  TTimeOfDay time)
+void TModelChecker::checkTickRows(
+    int firstRow, const std::vector<Expected>& listed, const TTask* current, TTimeOfDay time)
 {
     const TStatusLog& log = scheduler_.log();
     if (log.rowCount() - firstRow != static_cast<int>(listed.size()))
@@ -157,12 +159,11 @@ void TModelChecker::checkList() const
 {
     const TTaskList& list = scheduler_.tasks();
     if (list.count() != static_cast<int>(expected_.size()))
-        fail("the list has " + std::to_string(list.count()) + " entries, expected " +
-             std::to_string(expected_.size()));
+        fail("the list has " + std::to_string(list.count()) + " entries, expected " + std::to_string(expected_.size()));
     std::set<const TTask*> seen;
     for (int i = 0; i < list.count(); ++i) {
-        if (list.textAt(i) != expected_[static_cast<std::size_t>(i)].text ||
-            list.taskAt(i) != expected_[static_cast<std::size_t>(i)].task)
+        if (list.textAt(i) != expected_[static_cast<std::size_t>(i)].text
+            || list.taskAt(i) != expected_[static_cast<std::size_t>(i)].task)
             fail("entry " + std::to_string(i) + " differs from the operations done");
         if (!seen.insert(list.taskAt(i).get()).second)
             fail("a task is listed twice");

@@ -47,8 +47,7 @@ private:
     void fail(const std::string& what) const;
     void checkList() const;
     void checkShownValues() const;
-    void checkTickRows(int firstRow, const std::vector<Expected>& listed, const TTask* current,
-                       TTimeOfDay time);
+    void checkTickRows(int firstRow, const std::vector<Expected>& listed, const TTask* current, TTimeOfDay time);
     Row rowAt(int row) const;
 
     TScheduler scheduler_;

@@ -10,9 +10,12 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         QTest::newRow("plain name") << QStringLiteral("/usr/bin/scheduler") << QStringLiteral("scheduler");
-        QTest::newRow("capitals after the first lowered") << QStringLiteral("/opt/SCHEDULER") << QStringLiteral("Scheduler");
-        QTest::newRow("cut at the first full stop") << QStringLiteral("/x/Project1.release.exe") << QStringLiteral("Project1");
-        QTest::newRow("folder dropped, dots in it ignored") << QStringLiteral("/a.b/c.d/Tool") << QStringLiteral("Tool");
+        QTest::newRow("capitals after the first lowered")
+            << QStringLiteral("/opt/SCHEDULER") << QStringLiteral("Scheduler");
+        QTest::newRow("cut at the first full stop")
+            << QStringLiteral("/x/Project1.release.exe") << QStringLiteral("Project1");
+        QTest::newRow("folder dropped, dots in it ignored")
+            << QStringLiteral("/a.b/c.d/Tool") << QStringLiteral("Tool");
         QTest::newRow("cyrillic lowered") << QStringLiteral("/x/ПЛАН.exe") << QStringLiteral("План");
         QTest::newRow("leading full stop leaves nothing") << QStringLiteral("/x/.hidden") << QString();
     }
@@ -27,8 +30,8 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("closing parenthesis") << QStringLiteral("List index out of bounds (-1)")
-                                             << QStringLiteral("List index out of bounds (-1)");
+        QTest::newRow("closing parenthesis")
+            << QStringLiteral("List index out of bounds (-1)") << QStringLiteral("List index out of bounds (-1)");
         QTest::newRow("letter") << QStringLiteral("Not enough timers available")
                                 << QStringLiteral("Not enough timers available.");
         QTest::newRow("cyrillic letter") << QStringLiteral("остановлено") << QStringLiteral("остановлено.");

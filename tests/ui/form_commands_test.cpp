@@ -8,8 +8,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty name adds nothing") << QString() << QStringList();
-        QTest::newRow("name") << QStringLiteral("A") << QStringList{QStringLiteral("A")};
-        QTest::newRow("blanks are a name") << QStringLiteral("   ") << QStringList{QStringLiteral("   ")};
+        QTest::newRow("name") << QStringLiteral("A") << QStringList {QStringLiteral("A")};
+        QTest::newRow("blanks are a name") << QStringLiteral("   ") << QStringList {QStringLiteral("   ")};
     }
     void adding()
     {
@@ -37,7 +37,7 @@ private slots:
     {
         addTask(QStringLiteral("A"), 1, 1);
         addTask(QStringLiteral("A"), 2, 2);
-        QCOMPARE(listLines(), (QStringList{QStringLiteral("A"), QStringLiteral("A")}));
+        QCOMPARE(listLines(), (QStringList {QStringLiteral("A"), QStringLiteral("A")}));
         QVERIFY(scheduler().tasks().taskAt(0) != scheduler().tasks().taskAt(1));
     }
 
@@ -83,7 +83,7 @@ private slots:
     {
         addTask(QStringLiteral("A"), 3, 10);
         click("btnStopTask");
-        QCOMPARE(listLines(), QStringList{QStringLiteral("A")});
+        QCOMPARE(listLines(), QStringList {QStringLiteral("A")});
         QVERIFY(errors_.empty());
     }
 
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(gridRow(1), QStringLiteral("A|10|Выполняется"));
         clickLine(0);
         click("btnStopTask");
-        QCOMPARE(listLines(), QStringList{QStringLiteral("B")});
+        QCOMPARE(listLines(), QStringList {QStringLiteral("B")});
         tick();
         QCOMPARE(scheduler().log().rowCount(), 4);
         QCOMPARE(gridRow(3), QStringLiteral("B|5|Готов"));
@@ -129,7 +129,7 @@ private slots:
         click("btnPauseTask");
         tick();
         QCOMPARE(gridRow(3), QStringLiteral("A|10|Выполняется"));
-        QCOMPARE(listLines(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(listLines(), (QStringList {QStringLiteral("A"), QStringLiteral("B")}));
         QVERIFY(scheduler().tasks().taskAt(0)->blocked);
         QCOMPARE(scheduler().tasks().taskAt(0)->opCount, 4);
         tick();

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(task.priority, 77);
         QCOMPARE(task.opCount, 12);
         QVERIFY(task.blocked);
-        QCOMPARE(listLines(), QStringList{QStringLiteral("A")});
+        QCOMPARE(listLines(), QStringList {QStringLiteral("A")});
         QVERIFY(!scheduler().ticking());
     }
 
@@ -112,7 +112,7 @@ private slots:
         typeInto("txtNameEdit", QStringLiteral("B"));
         click("btnSave");
         tick();
-        QCOMPARE(listLines(), QStringList{QStringLiteral("A")});
+        QCOMPARE(listLines(), QStringList {QStringLiteral("A")});
         QCOMPARE(gridRow(1), QStringLiteral("A|10|Выполняется"));
         QCOMPARE(gridRow(2), QStringLiteral("B|10|Выполняется"));
         QCOMPARE(control<QLabel>("lbName")->text(), QStringLiteral("A"));
@@ -123,7 +123,7 @@ private slots:
         QTest::addColumn<bool>("block");
         QTest::addColumn<QString>("priority");
         QTest::addColumn<QStringList>("linesAfter");
-        QTest::newRow("blocked stays listed") << true << QStringLiteral("10") << QStringList{QStringLiteral("A")};
+        QTest::newRow("blocked stays listed") << true << QStringLiteral("10") << QStringList {QStringLiteral("A")};
         QTest::newRow("priority 0 leaves the list") << false << QStringLiteral("0") << QStringList();
     }
     void savedChangesEndTheRun()
@@ -170,14 +170,14 @@ private slots:
         // No selection: a box opens, and the ticks go on behind it until the
         // full log opens a second box on top of it.
         answeringErrors([this] { click("btnSave"); },
-                        [&](const QMessageBox& box) { return box.text() == fullLog || !errors_.empty(); });
+            [&](const QMessageBox& box) { return box.text() == fullLog || !errors_.empty(); });
         QCOMPARE(errors_.size(), 2u);
         QCOMPARE(errors_[0].text, fullLog);
         QCOMPARE(errors_[1].text, QStringLiteral("List index out of bounds (-1)"));
         QCOMPARE(scheduler().log().rowCount(), TStatusLog::capacity);
         QVERIFY(!form_->ticker().enabled());
         addTask(QStringLiteral("B"), 1, 1);
-        QCOMPARE(listLines(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(listLines(), (QStringList {QStringLiteral("A"), QStringLiteral("B")}));
     }
 
     void endToEndThroughTheTimer()
@@ -190,11 +190,9 @@ private slots:
         // The ticks after the last run choose the placeholder and log nothing.
         QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>("lbName")->text(), QString(), 10000);
         click("btnStop");
-        const QStringList expected = {
-            QStringLiteral("A|10|Готов"), QStringLiteral("B|20|Выполняется"),
-            QStringLiteral("A|10|Готов"), QStringLiteral("B|20|Выполняется"),
-            QStringLiteral("A|10|Готов"), QStringLiteral("B|20|Выполняется"),
-            QStringLiteral("A|10|Выполняется"), QStringLiteral("A|10|Выполняется"),
+        const QStringList expected = {QStringLiteral("A|10|Готов"), QStringLiteral("B|20|Выполняется"),
+            QStringLiteral("A|10|Готов"), QStringLiteral("B|20|Выполняется"), QStringLiteral("A|10|Готов"),
+            QStringLiteral("B|20|Выполняется"), QStringLiteral("A|10|Выполняется"), QStringLiteral("A|10|Выполняется"),
             QStringLiteral("A|10|Выполняется"), QStringLiteral("A|10|Выполняется")};
         QStringList rows;
         for (int row = 1; row <= 10; ++row)
@@ -202,7 +200,8 @@ private slots:
         QCOMPARE(rows, expected);
         QCOMPARE(scheduler().log().rowCount(), 11);
         const QString time = control<TStringGrid>("StringGrid1")->cellText(3, 1);
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\D\\d\\d\\D\\d\\d$")).match(time).hasMatch(), qPrintable(time));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^\\d\\d\\D\\d\\d\\D\\d\\d$")).match(time).hasMatch(), qPrintable(time));
     }
 
 private:

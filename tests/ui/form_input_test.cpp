@@ -26,7 +26,7 @@ private slots:
         pasteInto("txtName", name);
         QCOMPARE(control<QLineEdit>("txtName")->text(), name);
         click("btnAddTask");
-        QCOMPARE(listLines(), QStringList{name});
+        QCOMPARE(listLines(), QStringList {name});
         click("btnname");
         tick();
         QCOMPARE(control<TStringGrid>("StringGrid1")->cellText(0, 1), name);

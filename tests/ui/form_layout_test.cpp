@@ -12,7 +12,6 @@ QString focusedControl()
     return focused ? focused->objectName() : QString();
 }
 
-
 // The room a control's caption needs, without the focus frame's padding.
 int captionWidth(const QWidget* widget)
 {
@@ -21,10 +20,10 @@ int captionWidth(const QWidget* widget)
         return widget->sizeHint().width();
     const QStyle* style = check->style();
     return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check)
-           + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check)
-           + check->fontMetrics().horizontalAdvance(check->text());
+        + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check)
+        + check->fontMetrics().horizontalAdvance(check->text());
 }
-}
+} // namespace
 
 class TFormLayoutTest : public TFormFixture {
     Q_OBJECT
@@ -134,8 +133,8 @@ private slots:
             {"chkBlock", "Заблокировано", {16, 264}, 11},
         };
         for (const auto& row : rows)
-            QTest::newRow(row.name) << QString::fromUtf8(row.name) << QString::fromUtf8(row.caption)
-                                    << row.position << row.pixelSize;
+            QTest::newRow(row.name) << QString::fromUtf8(row.name) << QString::fromUtf8(row.caption) << row.position
+                                    << row.pixelSize;
     }
     void captionsAndLabels()
     {
@@ -230,13 +229,13 @@ private slots:
 
     void tabVisitsTheControlsInOrder()
     {
-        const QStringList order = {
-            QStringLiteral("numOpCount"), QStringLiteral("numPriority"), QStringLiteral("btnAddTask"),
-            QStringLiteral("btnPauseTask"), QStringLiteral("btnStopTask"), QStringLiteral("btnname"),
-            QStringLiteral("btnStop"), QStringLiteral("numInterval"), QStringLiteral("listTasks"),
-            QStringLiteral("StringGrid1"), QStringLiteral("numTasksCurrent"), QStringLiteral("numPriorityDoing"),
-            QStringLiteral("txtNameEdit"), QStringLiteral("numPriorityEdit"), QStringLiteral("numWorkEdit"),
-            QStringLiteral("btnSave"), QStringLiteral("chkBlock"), QStringLiteral("txtName")};
+        const QStringList order
+            = {QStringLiteral("numOpCount"), QStringLiteral("numPriority"), QStringLiteral("btnAddTask"),
+                QStringLiteral("btnPauseTask"), QStringLiteral("btnStopTask"), QStringLiteral("btnname"),
+                QStringLiteral("btnStop"), QStringLiteral("numInterval"), QStringLiteral("listTasks"),
+                QStringLiteral("StringGrid1"), QStringLiteral("numTasksCurrent"), QStringLiteral("numPriorityDoing"),
+                QStringLiteral("txtNameEdit"), QStringLiteral("numPriorityEdit"), QStringLiteral("numWorkEdit"),
+                QStringLiteral("btnSave"), QStringLiteral("chkBlock"), QStringLiteral("txtName")};
         QStringList visited;
         for (qsizetype step = 0; step < order.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

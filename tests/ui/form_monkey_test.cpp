@@ -36,7 +36,7 @@ private slots:
             }
         });
         qInfo("seed %u: %d listed, %d log rows, %zu error boxes closed", seed, scheduler().tasks().count(),
-              scheduler().log().rowCount(), errors_.size());
+            scheduler().log().rowCount(), errors_.size());
         checkWindowAgreesWithModel();
     }
 
@@ -90,9 +90,9 @@ private:
 
     void paste()
     {
-        static const QString texts[] = {QStringLiteral("12"), QStringLiteral("-7"), QStringLiteral("Задача"),
-                                        QStringLiteral("a\nb\nc"), QStringLiteral("99999999999"),
-                                        QStringLiteral("😀 ʹ؟"), QString(), QStringLiteral(" 5 ")};
+        static const QString texts[]
+            = {QStringLiteral("12"), QStringLiteral("-7"), QStringLiteral("Задача"), QStringLiteral("a\nb\nc"),
+                QStringLiteral("99999999999"), QStringLiteral("😀 ʹ؟"), QString(), QStringLiteral(" 5 ")};
         QApplication::clipboard()->setText(texts[pick(static_cast<int>(std::size(texts)))]);
         if (QWidget* focused = QApplication::focusWidget())
             QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
@@ -100,8 +100,8 @@ private:
 
     void pressKey()
     {
-        static const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Up,  Qt::Key_Down,  Qt::Key_Left,
-                                       Qt::Key_Right,     Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return};
+        static const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right,
+            Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return};
         static const QString typed = QStringLiteral("0123456789-+aZяЖ ");
         QWidget* focused = QApplication::focusWidget();
         if (!focused)

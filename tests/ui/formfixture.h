@@ -45,8 +45,7 @@ protected slots:
     void cleanup() { form_.reset(); }
 
 protected:
-    template <class T = QWidget>
-    T* control(const char* name) const
+    template <class T = QWidget> T* control(const char* name) const
     {
         T* found = form_->findChild<T*>(QString::fromUtf8(name));
         if (!found)
@@ -86,8 +85,7 @@ protected:
     void clickLine(int line)
     {
         auto* list = control<TListBox>("listTasks");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->lineRect(line).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->lineRect(line).center());
     }
 
     QStringList listLines() const
@@ -108,8 +106,7 @@ protected:
 
     // Answers every error box that opens while `action` runs, recording
     // it; a box is left open until `ready` agrees.
-    void answeringErrors(const std::function<void()>& action,
-                         const std::function<bool(const QMessageBox&)>& ready = {})
+    void answeringErrors(const std::function<void()>& action, const std::function<bool(const QMessageBox&)>& ready = {})
     {
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, this, [this, ready] {

@@ -26,7 +26,7 @@ QStringList textsOf(const TTaskList& list)
         texts << QString::fromStdString(list.textAt(entry));
     return texts;
 }
-}
+} // namespace
 
 // A shown list box over a task list of "Alpha", "beta", "Бета", "альфа".
 class TListBoxTest : public QObject {
@@ -36,8 +36,8 @@ private slots:
     {
         list_ = TTaskList();
         box_ = std::make_unique<TListBox>();
-        tester_ = std::make_unique<QAbstractItemModelTester>(box_->model(),
-                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tester_ = std::make_unique<QAbstractItemModelTester>(
+            box_->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (const char* name : {"Alpha", "beta", "Бета", "альфа"})
             list_.add(name, makeTask(name, 1, 1));
         box_->sync(list_);
@@ -181,8 +181,9 @@ private slots:
     void dragSelectsTheLineUnderThePointer()
     {
         QTest::mousePress(box_->viewport(), Qt::LeftButton, {}, box_->lineRect(0).center());
-        QMouseEvent move(QEvent::MouseMove, QPointF(box_->lineRect(2).center()), box_->viewport()->mapToGlobal(QPointF(box_->lineRect(2).center())),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(box_->lineRect(2).center()),
+            box_->viewport()->mapToGlobal(QPointF(box_->lineRect(2).center())), Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
         QApplication::sendEvent(box_->viewport(), &move);
         QTest::mouseRelease(box_->viewport(), Qt::LeftButton, {}, box_->lineRect(2).center());
         QCOMPARE(box_->selectedIndex(), 2);
@@ -219,10 +220,7 @@ private slots:
         QCOMPARE(clicks_->count(), 0);
     }
 
-    void linesAreThirteenPixelsHigh()
-    {
-        QCOMPARE(box_->lineRect(1).height(), TTaskListModel::itemHeight);
-    }
+    void linesAreThirteenPixelsHigh() { QCOMPARE(box_->lineRect(1).height(), TTaskListModel::itemHeight); }
 
 private:
     TTaskList list_;

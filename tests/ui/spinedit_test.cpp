@@ -99,7 +99,8 @@ private slots:
         QTest::newRow("up key") << QStringLiteral("5") << true << true << QStringLiteral("6");
         QTest::newRow("down key at minimum") << QStringLiteral("0") << true << false << QStringLiteral("0");
         QTest::newRow("up key at maximum") << QStringLiteral("1000") << true << true << QStringLiteral("1000");
-        QTest::newRow("up from out of range clamps") << QStringLiteral("5000") << false << true << QStringLiteral("1000");
+        QTest::newRow("up from out of range clamps")
+            << QStringLiteral("5000") << false << true << QStringLiteral("1000");
         QTest::newRow("down from empty") << QString() << true << false << QStringLiteral("0");
     }
     void steppingClamps()

@@ -11,7 +11,7 @@ class TRefusedTicker : public TTicker {
 protected:
     bool armTimer(int) override { return false; }
 };
-}
+} // namespace
 
 class TTickerTest : public QObject {
     Q_OBJECT
