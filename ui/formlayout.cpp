@@ -20,7 +20,7 @@ namespace {
 
 enum class Kind { label, heading, edit, number, readOnlyNumber, button, check };
 
-struct ControlSpec {
+struct ControlPlace {
     Kind kind;
     const char* name;
     QRect geometry;
@@ -30,16 +30,16 @@ struct ControlSpec {
     int value = 0;
 };
 
-struct PanelSpec {
+struct PanelPlace {
     const char* name;
     QRect geometry;
 };
 
-constexpr PanelSpec panel1 {"Panel1", {0, 8, 185, 353}};
-constexpr PanelSpec panel2 {"Panel2", {184, 9, 273, 352}};
-constexpr PanelSpec panel3 {"Panel3", {416, 17, 209, 352}};
+constexpr PanelPlace panel1 {"Panel1", {0, 8, 185, 353}};
+constexpr PanelPlace panel2 {"Panel2", {184, 9, 273, 352}};
+constexpr PanelPlace panel3 {"Panel3", {416, 17, 209, 352}};
 
-const ControlSpec panel1Controls[] = {
+const ControlPlace panel1Controls[] = {
     {Kind::heading, "Label1", {8, 8, 144, 16}, "Запуск новой задачи:"},
     {Kind::label, "Label2", {8, 48, 25, 13}, "Имя:"},
     {Kind::edit, "txtName", {40, 40, 121, 21}, "Имя:"},
@@ -56,11 +56,11 @@ const ControlSpec panel1Controls[] = {
     {Kind::number, "numInterval", {8, 312, 145, 22}, "Длительность действия, мс:", 0, 1000000, 1000},
 };
 
-const ControlSpec panel2Controls[] = {
+const ControlPlace panel2Controls[] = {
     {Kind::heading, "Label7", {8, 8, 176, 16}, "Список запущенных задач:"},
 };
 
-const ControlSpec panel3Controls[] = {
+const ControlPlace panel3Controls[] = {
     {Kind::heading, "Label11", {8, 8, 142, 16}, "Процесс выполнения:"},
     {Kind::label, "Label12", {8, 48, 71, 13}, "Выполняется:"},
     {Kind::label, "lbName", {104, 48, 0, 13}, ""},
@@ -84,24 +84,24 @@ QString text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-QWidget* makePanel(QWidget* parent, const PanelSpec& spec)
+QWidget* makePanel(QWidget* parent, const PanelPlace& place)
 {
     auto* panel = new QFrame(parent);
-    panel->setObjectName(text(spec.name));
+    panel->setObjectName(text(place.name));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
-    panel->setGeometry(spec.geometry);
+    panel->setGeometry(place.geometry);
     panel->setFocusPolicy(Qt::NoFocus);
     panel->setAutoFillBackground(true);
     return panel;
 }
 
-QWidget* makeLabel(QWidget* parent, const ControlSpec& spec)
+QWidget* makeLabel(QWidget* parent, const ControlPlace& place)
 {
-    auto* label = new QLabel(text(spec.text), parent);
-    label->setFont(spec.kind == Kind::heading ? headingFont() : formFont());
+    auto* label = new QLabel(text(place.text), parent);
+    label->setFont(place.kind == Kind::heading ? headingFont() : formFont());
     label->setTextFormat(Qt::PlainText);
-    label->move(spec.geometry.topLeft());
+    label->move(place.geometry.topLeft());
     label->adjustSize();
     return label;
 }
@@ -113,35 +113,35 @@ QWidget* makeEdit(QWidget* parent)
     return edit;
 }
 
-QWidget* makeNumber(QWidget* parent, const ControlSpec& spec)
+QWidget* makeNumber(QWidget* parent, const ControlPlace& place)
 {
-    auto* number = new TSpinEdit(spec.minimum, spec.maximum, spec.value, parent);
-    number->setReadOnly(spec.kind == Kind::readOnlyNumber);
+    auto* number = new TSpinEdit(place.minimum, place.maximum, place.value, parent);
+    number->setReadOnly(place.kind == Kind::readOnlyNumber);
     return number;
 }
 
-QWidget* makeControl(QWidget* parent, const ControlSpec& spec)
+QWidget* makeControl(QWidget* parent, const ControlPlace& place)
 {
-    switch (spec.kind) {
+    switch (place.kind) {
     case Kind::label:
-    case Kind::heading: return makeLabel(parent, spec);
+    case Kind::heading: return makeLabel(parent, place);
     case Kind::edit: return makeEdit(parent);
     case Kind::number:
-    case Kind::readOnlyNumber: return makeNumber(parent, spec);
-    case Kind::button: return new TButton(text(spec.text), parent);
-    case Kind::check: return new QCheckBox(text(spec.text), parent);
+    case Kind::readOnlyNumber: return makeNumber(parent, place);
+    case Kind::button: return new TButton(text(place.text), parent);
+    case Kind::check: return new QCheckBox(text(place.text), parent);
     }
     return nullptr;
 }
 
-void createControls(QWidget* parent, std::span<const ControlSpec> specs)
+void createControls(QWidget* parent, std::span<const ControlPlace> places)
 {
-    for (const ControlSpec& spec : specs) {
-        QWidget* control = makeControl(parent, spec);
-        control->setObjectName(text(spec.name));
-        control->setAccessibleName(text(spec.text).trimmed());
-        if (spec.kind != Kind::label && spec.kind != Kind::heading)
-            control->setGeometry(spec.geometry);
+    for (const ControlPlace& place : places) {
+        QWidget* control = makeControl(parent, place);
+        control->setObjectName(text(place.name));
+        control->setAccessibleName(text(place.text).trimmed());
+        if (place.kind != Kind::label && place.kind != Kind::heading)
+            control->setGeometry(place.geometry);
     }
 }
 

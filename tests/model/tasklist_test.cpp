@@ -8,14 +8,14 @@
 
 namespace {
 
-struct TaskSpec {
+struct TaskEntry {
     std::int16_t priority;
     bool blocked;
 };
 
 struct SelectionCase {
     const char* name;
-    std::vector<TaskSpec> tasks;
+    std::vector<TaskEntry> tasks;
     int expectedIndex; // -1: the placeholder
     std::vector<bool> blockedAfter; // every listed task's flag afterwards
 };
