@@ -140,6 +140,8 @@ void createControls(QWidget* parent, std::span<const ControlPlace> places)
         QWidget* control = makeControl(parent, place);
         control->setObjectName(text(place.name));
         control->setAccessibleName(text(place.text).trimmed());
+        if (auto* number = qobject_cast<TSpinEdit*>(control))
+            number->editor()->setAccessibleName(number->accessibleName());
         if (place.kind != Kind::label && place.kind != Kind::heading)
             control->setGeometry(place.geometry);
     }

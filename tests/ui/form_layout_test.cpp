@@ -95,6 +95,8 @@ private slots:
         QVERIFY(widget->isVisible());
         if (!name.startsWith(QStringLiteral("Panel")))
             QVERIFY(!widget->accessibleName().isEmpty());
+        if (QWidget* proxy = widget->focusProxy())
+            QCOMPARE(proxy->accessibleName(), widget->accessibleName());
     }
 
     void captionsAndLabels_data()
