@@ -19,6 +19,7 @@ private slots:
         QTest::newRow("right to left") << QStringLiteral("שלום עולם مرحبا");
         QTest::newRow("control characters") << QStringLiteral("a\u0001b\u001fc\u007fd\u200be");
         QTest::newRow("blank") << QStringLiteral(" ");
+        QTest::newRow("several lines") << QStringLiteral("first\nsecond\r\nthird");
     }
     void namesAreKeptShownAndLoggedUnchanged()
     {
