@@ -1,5 +1,6 @@
 #include "listbox.h"
 
+#include "qtext.h"
 #include "tasklistmodel.h"
 
 #include <QKeyEvent>
@@ -42,7 +43,7 @@ int TListBox::lineCount() const
 
 QString TListBox::lineText(int line) const
 {
-    return lines_->index(line).data(Qt::AccessibleTextRole).toString();
+    return line >= 0 && line < lineCount() ? lines_->text(line) : QString();
 }
 
 void TListBox::setSelectedIndex(int line)
@@ -230,7 +231,7 @@ void TListBox::backspaceTypeAhead()
 int TListBox::firstLineStartingWith(const QString& prefix) const
 {
     for (int line = 0; line < lineCount(); ++line) {
-        if (lineText(line).startsWith(prefix, Qt::CaseInsensitive))
+        if (lines_->text(line).startsWith(prefix, Qt::CaseInsensitive))
             return line;
     }
     return -1;

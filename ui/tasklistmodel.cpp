@@ -3,8 +3,6 @@
 #include "qtext.h"
 #include "tasklist.h"
 
-#include <QSize>
-
 int TTaskListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(lines_.size());
@@ -17,7 +15,6 @@ QVariant TTaskListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return shownPart(lines_[static_cast<std::size_t>(index.row())].text);
     case Qt::AccessibleTextRole: return lines_[static_cast<std::size_t>(index.row())].text;
-    case Qt::SizeHintRole: return QSize(0, itemHeight);
     default: return {};
     }
 }

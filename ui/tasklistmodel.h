@@ -19,6 +19,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+    // The whole text of a line (the display role may shorten it).
+    const QString& text(int line) const { return lines_[static_cast<std::size_t>(line)].text; }
+
     // Mirrors `list`: removed entries leave, new ones are appended.
     void sync(const TTaskList& list);
 
