@@ -198,11 +198,17 @@ void TListBox::keyPressEvent(QKeyEvent* event)
     QAbstractScrollArea::keyPressEvent(event);
 }
 
-bool TListBox::typeAhead(const QString& typed)
+// A key typed after a pause starts a new prefix.
+void TListBox::restartTypeAhead()
 {
     if (!sinceLastTyped_.isValid() || sinceLastTyped_.elapsed() >= typeAheadResetMs)
         prefix_.clear();
     sinceLastTyped_.start();
+}
+
+bool TListBox::typeAhead(const QString& typed)
+{
+    restartTypeAhead();
     prefix_ += typed;
     const int line = firstLineStartingWith(prefix_);
     if (line < 0)
@@ -213,9 +219,7 @@ bool TListBox::typeAhead(const QString& typed)
 
 void TListBox::backspaceTypeAhead()
 {
-    if (!sinceLastTyped_.isValid() || sinceLastTyped_.elapsed() >= typeAheadResetMs)
-        prefix_.clear();
-    sinceLastTyped_.start();
+    restartTypeAhead();
     if (!prefix_.isEmpty()) {
         prefix_.chop(prefix_.size() >= 2 && prefix_.back().isLowSurrogate() ? 2 : 1);
         if (!prefix_.isEmpty()) {

@@ -51,6 +51,7 @@ private:
     void scrollToLine(int line);
     bool navigate(int key);
     void selectByUser(int line);
+    void restartTypeAhead();
     bool typeAhead(const QString& typed);
     void backspaceTypeAhead();
     int firstLineStartingWith(const QString& prefix) const;

@@ -163,7 +163,7 @@ private slots:
     void tickErrorsAreReportedAndTicksGoOnWhileABoxIsOpen()
     {
         addTask(QStringLiteral("A"), 1000000, 10);
-        fillLogToLeaveRoomFor(3);
+        fillLogTo(TStatusLog::capacity - 3);
         typeInto("numInterval", QStringLiteral("1"));
         click("btnname");
         const QString fullLog = withFullStop(QString::fromStdString(TStatusLog::fullMessage()));
@@ -202,16 +202,6 @@ private slots:
         const QString time = control<TStringGrid>("StringGrid1")->cellText(3, 1);
         QVERIFY2(
             QRegularExpression(QStringLiteral("^\\d\\d\\D\\d\\d\\D\\d\\d$")).match(time).hasMatch(), qPrintable(time));
-    }
-
-private:
-    void fillLogToLeaveRoomFor(int rows)
-    {
-        TStatusLog& log = scheduler().log();
-        const TTask filler("filler", 0, 0);
-        while (log.rowCount() < TStatusLog::capacity - rows)
-            log.writeTaskToTable(filler, nullptr, {});
-        form_->dispatch([] {});
     }
 };
 

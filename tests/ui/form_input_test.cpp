@@ -3,8 +3,6 @@
 
 #include "statuslog.h"
 
-#include <QClipboard>
-
 // Hostile input through the real widgets: it must be kept, shown and
 // logged exactly, or read by the number-box rules, and nothing may break.
 class TFormInputTest : public TFormFixture {
@@ -155,26 +153,6 @@ private slots:
         QCOMPARE(errors_.size(), 2u);
         QCOMPARE(errors_[1].text, fullLog);
         QCOMPARE(scheduler().log().rowCount(), TStatusLog::capacity);
-    }
-
-private:
-    void pasteInto(const char* name, const QString& text)
-    {
-        QWidget* field = control(name);
-        QWidget* editor = field->focusProxy() ? field->focusProxy() : field;
-        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(4, 4));
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QApplication::clipboard()->setText(text);
-        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    }
-
-    void fillLogTo(int rows)
-    {
-        TStatusLog& log = scheduler().log();
-        const TTask filler("filler", 0, 0);
-        while (log.rowCount() < rows)
-            log.writeTaskToTable(filler, nullptr, {});
-        form_->dispatch([] {});
     }
 };
 

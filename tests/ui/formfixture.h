@@ -4,12 +4,14 @@
 #include "formstyle.h"
 #include "listbox.h"
 #include "spinedit.h"
+#include "statuslog.h"
 #include "stringgrid.h"
 #include "ticker.h"
 #include "unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -55,15 +57,37 @@ protected:
     TSpinEdit* number(const char* name) const { return control<TSpinEdit>(name); }
     TScheduler& scheduler() const { return form_->scheduler(); }
 
-    // Clicks into a field, replaces its text by typing, as a user would.
-    void typeInto(const char* name, const QString& text)
+    // Clicks into a field (the edit field of a number box) and selects its
+    // whole text, as a user would before replacing it.
+    QWidget* selectAllIn(const char* name)
     {
         QWidget* field = control(name);
         QWidget* editor = field->focusProxy() ? field->focusProxy() : field;
         QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(4, 4));
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        return editor;
+    }
+    void typeInto(const char* name, const QString& text)
+    {
+        QWidget* editor = selectAllIn(name);
         QTest::keyClick(editor, Qt::Key_Delete);
         typeText(editor, text);
+    }
+    void pasteInto(const char* name, const QString& text)
+    {
+        QWidget* editor = selectAllIn(name);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // Fills the log through the model, as a long run would, and shows it.
+    void fillLogTo(int rows)
+    {
+        TStatusLog& log = scheduler().log();
+        const TTask filler("filler", 0, 0);
+        while (log.rowCount() < rows)
+            log.writeTaskToTable(filler, nullptr, {});
+        form_->dispatch([] {});
     }
     void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
 
