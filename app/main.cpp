@@ -1,4 +1,4 @@
-#include "apptitle.h"
+#include "errorreport.h"
 #include "formstyle.h"
 #include "unit1.h"
 

@@ -1,7 +1,7 @@
 // Starts the program's window as main() does and reports, at its first
 // paint, the wall clock (for the caller to subtract its own start time)
 // and the peak memory so far; then quits.
-#include "apptitle.h"
+#include "errorreport.h"
 #include "formstyle.h"
 #include "unit1.h"
 

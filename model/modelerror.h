@@ -1,5 +1,6 @@
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -11,3 +12,10 @@ public:
 
 // "List index out of bounds (-1)" and the like.
 TModelError listIndexError(long long index);
+
+// Memory ran out during a tick: the tick changed nothing and the ticks
+// were switched off. Throwing it allocates nothing.
+class TOutOfMemory : public std::bad_alloc {
+public:
+    const char* what() const noexcept override;
+};

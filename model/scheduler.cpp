@@ -43,9 +43,24 @@ void TScheduler::tick(TTimeOfDay now)
         ticking_ = false;
         throw TModelError(TStatusLog::fullMessage());
     }
-    if (!running_)
-        chooseNextTask();
-    log_.writeToTable(tasks_, currentTask_.get(), now);
+    try {
+        tickWholeOrNotAtAll(now);
+    } catch (const std::bad_alloc&) {
+        ticking_ = false;
+        throw TOutOfMemory();
+    }
+}
+
+// Everything that can fail (the choice's placeholder and name, the log's
+// memory) is done first and changes nothing that can be seen; the rest
+// cannot fail.
+void TScheduler::tickWholeOrNotAtAll(TTimeOfDay now)
+{
+    TChoice choice = running_ ? TChoice {} : prepareChoice();
+    log_.reserveRowsFor(tasks_);
+    if (choice.task)
+        commitChoice(std::move(choice));
+    log_.writeReservedRows(tasks_, currentTask_.get(), now);
     const int index = tasks_.indexOf(currentTask_.get());
     if (runEnds(index))
         endRun(index);
@@ -53,11 +68,19 @@ void TScheduler::tick(TTimeOfDay now)
         performAction();
 }
 
-void TScheduler::chooseNextTask()
+TScheduler::TChoice TScheduler::prepareChoice() const
 {
-    currentTask_ = selectNextTask(tasks_);
+    TTaskPtr task = pickNextTask(tasks_);
+    std::string name = task->name;
+    return {std::move(task), std::move(name)};
+}
+
+void TScheduler::commitChoice(TChoice&& choice) noexcept
+{
+    currentTask_ = std::move(choice.task);
+    currentTask_->blocked = false;
     running_ = true;
-    shownName_ = currentTask_->name;
+    shownName_.swap(choice.name);
     setShownRemaining(currentTask_->opCount);
     setShownPriority(currentTask_->priority);
 }
@@ -67,25 +90,25 @@ bool TScheduler::runEnds(int index) const
     return index == -1 || currentTask_->priority <= 0 || currentTask_->opCount <= 0 || currentTask_->blocked;
 }
 
-void TScheduler::endRun(int index)
+void TScheduler::endRun(int index) noexcept
 {
     if (index >= 0 && !currentTask_->blocked)
         tasks_.removeAt(index);
     running_ = false;
 }
 
-void TScheduler::performAction()
+void TScheduler::performAction() noexcept
 {
     setShownRemaining(static_cast<long long>(shownRemaining_) - 1);
     currentTask_->opCount = shownRemaining_;
 }
 
-void TScheduler::setShownPriority(long long value)
+void TScheduler::setShownPriority(long long value) noexcept
 {
     shownPriority_ = clampTo(value, maxShownPriority);
 }
 
-void TScheduler::setShownRemaining(long long value)
+void TScheduler::setShownRemaining(long long value) noexcept
 {
     shownRemaining_ = clampTo(value, maxShownRemaining);
 }

@@ -27,9 +27,10 @@ public:
     // Blocks the current task while a run is in progress; the run then ends
     // at the next tick and the task stays listed.
     void pauseCurrent();
-    // One step of the simulation at local time `now`. When its rows would
-    // not fit in the log it changes nothing, switches the tick source off
-    // and throws the full-log error.
+    // One step of the simulation at local time `now`, whole or not at all.
+    // When its rows would not fit in the log, or memory runs out, it
+    // changes nothing, switches the tick source off and throws the full-log
+    // error or TOutOfMemory.
     void tick(TTimeOfDay now);
 
     TTaskList& tasks() { return tasks_; }
@@ -46,12 +47,19 @@ public:
     std::uint32_t interval() const { return interval_; }
 
 private:
-    void chooseNextTask();
+    struct TChoice {
+        TTaskPtr task;
+        std::string name;
+    };
+
+    void tickWholeOrNotAtAll(TTimeOfDay now);
+    TChoice prepareChoice() const;
+    void commitChoice(TChoice&& choice) noexcept;
     bool runEnds(int index) const;
-    void endRun(int index);
-    void performAction();
-    void setShownPriority(long long value);
-    void setShownRemaining(long long value);
+    void endRun(int index) noexcept;
+    void performAction() noexcept;
+    void setShownPriority(long long value) noexcept;
+    void setShownRemaining(long long value) noexcept;
 
     TTaskList tasks_;
     TStatusLog log_;

@@ -116,39 +116,61 @@ std::uint32_t TStatusLog::cachedNameId(const TTask& task, std::size_t slot)
 {
     NameSlot& cached = nameSlots_[slot];
     if (!slotHolds(cached, task)) {
+        const std::uint32_t nameId = internName(task.name);
         cached.task = &task;
-        cached.nameId = internName(task.name);
+        cached.nameId = nameId;
         cached.nameSize = static_cast<std::uint32_t>(task.name.size());
         task.name.copy(cached.inlineName, NameSlot::inlineSize);
     }
     return cached.nameId;
 }
 
-TStatusLog::Row& TStatusLog::nextRow()
+// Chunks are allocated before any row goes into them; chunks_ has room for
+// every chunk from the start, so adding one never moves the others.
+void TStatusLog::reserveChunksFor(std::size_t rows)
 {
-    const std::size_t offset = rowsWritten_ % chunkRows;
-    if (offset == 0)
+    while (chunks_.size() * chunkRows < rowsWritten_ + rows)
         chunks_.push_back(std::make_unique_for_overwrite<Row[]>(chunkRows));
-    ++rowsWritten_;
-    return chunks_.back()[offset];
+}
+
+TStatusLog::Row& TStatusLog::nextRow() noexcept
+{
+    const std::size_t index = rowsWritten_++;
+    return chunks_[index / chunkRows][index % chunkRows];
 }
 
 void TStatusLog::writeTaskToTable(const TTask& task, const TTask* currentTask, TTimeOfDay time)
 {
     if (!hasRoomFor(1))
         throw TModelError(fullMessage());
-    nextRow() = {internName(task.name), time.secondsOfDay(), task.priority, statusOf(task, currentTask)};
+    reserveChunksFor(1);
+    const std::uint32_t nameId = internName(task.name);
+    nextRow() = {nameId, time.secondsOfDay(), task.priority, statusOf(task, currentTask)};
+}
+
+void TStatusLog::reserveRowsFor(const TTaskList& list)
+{
+    if (!hasRoomFor(list.count()))
+        throw TModelError(fullMessage());
+    reserveChunksFor(static_cast<std::size_t>(list.count()));
+    if (nameSlots_.size() < static_cast<std::size_t>(list.count()))
+        nameSlots_.resize(static_cast<std::size_t>(list.count()));
+    std::size_t slot = 0;
+    list.forEachTask([&](const TTask& task) { cachedNameId(task, slot++); });
+}
+
+// Every slot holds its task's name id since reserveRowsFor().
+void TStatusLog::writeReservedRows(const TTaskList& list, const TTask* currentTask, TTimeOfDay now) noexcept
+{
+    const std::uint32_t seconds = now.secondsOfDay();
+    std::size_t slot = 0;
+    list.forEachTask([&](const TTask& task) {
+        nextRow() = {nameSlots_[slot++].nameId, seconds, task.priority, statusOf(task, currentTask)};
+    });
 }
 
 void TStatusLog::writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now)
 {
-    if (!hasRoomFor(list.count()))
-        throw TModelError(fullMessage());
-    const std::uint32_t seconds = now.secondsOfDay();
-    if (nameSlots_.size() < static_cast<std::size_t>(list.count()))
-        nameSlots_.resize(static_cast<std::size_t>(list.count()));
-    std::size_t slot = 0;
-    list.forEachTask([&](const TTask& task) {
-        nextRow() = {cachedNameId(task, slot++), seconds, task.priority, statusOf(task, currentTask)};
-    });
+    reserveRowsFor(list);
+    writeReservedRows(list, currentTask, now);
 }

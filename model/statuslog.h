@@ -47,10 +47,17 @@ public:
     // writing nothing, when the log is at its capacity.
     void writeTaskToTable(const TTask& task, const TTask* currentTask, TTimeOfDay time);
     // Appends one row per entry of `list`, in list order, all at `now`.
-    // Writes all of them or, when they would not fit, none.
+    // Writes all of them or none: when they would not fit (the full-log
+    // error) or memory runs out, the log is as it was.
     void writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now);
 
-    const std::string& timeSeparator() const { return timeSeparator_; }
+    // Takes in advance all the memory that rows for `list` will need, so
+    // that writeReservedRows() cannot fail. Throws the full-log error when
+    // they would not fit, or bad_alloc; either way the rows read as before.
+    void reserveRowsFor(const TTaskList& list);
+    // Appends the rows reserved by the last reserveRowsFor(), which must
+    // have been called for this very list with its names unchanged since.
+    void writeReservedRows(const TTaskList& list, const TTask* currentTask, TTimeOfDay now) noexcept;
 
 private:
     struct Row {
@@ -74,7 +81,8 @@ private:
 
     const Row& rowAt(int row) const;
     void checkCell(int column, int row) const;
-    Row& nextRow();
+    Row& nextRow() noexcept;
+    void reserveChunksFor(std::size_t rows);
     bool slotHolds(const NameSlot& slot, const TTask& task) const;
     std::uint32_t internName(const std::string& name);
     std::uint32_t cachedNameId(const TTask& task, std::size_t slot);

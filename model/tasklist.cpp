@@ -61,13 +61,18 @@ TTaskPtr bestOf(const TTaskList& list, TTaskPtr best, bool skipBlocked)
 
 } // namespace
 
-TTaskPtr selectNextTask(const TTaskList& list)
+TTaskPtr pickNextTask(const TTaskList& list)
 {
     const TTaskPtr placeholder = makeTask({}, 0, -1);
     TTaskPtr best = bestOf(list, placeholder, true);
     if (best->priority != -1)
         return best;
-    best = bestOf(list, placeholder, false);
+    return bestOf(list, placeholder, false);
+}
+
+TTaskPtr selectNextTask(const TTaskList& list)
+{
+    TTaskPtr best = pickNextTask(list);
     best->blocked = false;
     return best;
 }

@@ -60,3 +60,5 @@ private:
 // of all is chosen and unblocked; an empty list yields a fresh placeholder
 // (empty name, priority -1, no actions) that is not listed.
 TTaskPtr selectNextTask(const TTaskList& list);
+// The same choice, leaving the chosen task's blocked flag as it is.
+TTaskPtr pickNextTask(const TTaskList& list);

@@ -2,8 +2,44 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
-// Shows `message` in a modal error box with an OK button, captioned with
-// the application's title (see applicationTitle). Timers keep running while the box is open.
-void reportError(QWidget* parent, const QString& message);
+// The executable's file name without its folder, cut at its first full
+// stop, every character after the first in lower case.
+QString applicationTitle(const QString& executablePath);
+
+// The message with a full stop appended when its last character sorts
+// after "." (so a message ending in ")" or "." gets none).
+QString withFullStop(const QString& message);
+
+// The window's error box: modal, with the error icon and an OK button,
+// captioned with the application's title. Timers keep running while it is
+// open. The box and its icon are made with the window, and some memory is
+// set aside for showing it, so that a report still works when memory has
+// run out; if even that fails the message goes to standard error.
+class TErrorReport {
+public:
+    using Answer = std::function<void(const QMessageBox& box)>;
+
+    explicit TErrorReport(QWidget* parent);
+    ~TErrorReport();
+
+    // Shows `utf8Message`; never throws.
+    void report(const char* utf8Message) noexcept;
+
+    // While set, reports are handed to `answer` with the box filled in
+    // instead of opening it (for tests); an empty answer opens boxes again.
+    static void answerWith(Answer answer);
+
+private:
+    void show(const char* utf8Message);
+    static void fillAndShow(QMessageBox& box, const char* utf8Message);
+
+    QWidget* parent_;
+    std::unique_ptr<QMessageBox> box_;
+    void* reserve_ = nullptr;
+};

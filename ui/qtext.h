@@ -26,3 +26,8 @@ inline QString shownPart(QString text, qsizetype limit = 512)
     text.truncate(limit);
     return text;
 }
+
+class QLocale;
+
+// The separator the locale writes between hours and minutes.
+QString localeTimeSeparator(const QLocale& locale);

@@ -3,6 +3,8 @@
 #include "qtext.h"
 #include "tasklist.h"
 
+#include <iterator>
+
 int TTaskListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(lines_.size());
@@ -53,13 +55,19 @@ void TTaskListModel::removeLinesMissingFrom(const TTaskList& list)
     }
 }
 
+// The new lines are made before the view hears of them, so that running out
+// of memory leaves the model as it was.
 void TTaskListModel::appendLinesFrom(const TTaskList& list)
 {
     const int first = static_cast<int>(lines_.size());
     if (first >= list.count())
         return;
-    beginInsertRows({}, first, list.count() - 1);
+    std::vector<Line> added;
+    added.reserve(static_cast<std::size_t>(list.count() - first));
     for (int entry = first; entry < list.count(); ++entry)
-        lines_.push_back({list.entryIdAt(entry), toQString(list.textAt(entry))});
+        added.push_back({list.entryIdAt(entry), toQString(list.textAt(entry))});
+    lines_.reserve(lines_.size() + added.size());
+    beginInsertRows({}, first, list.count() - 1);
+    std::move(added.begin(), added.end(), std::back_inserter(lines_));
     endInsertRows();
 }

@@ -1,9 +1,9 @@
 #include "unit1.h"
 
-#include "apptitle.h"
 #include "button.h"
 #include "errorreport.h"
 #include "listbox.h"
+#include "modelerror.h"
 #include "qtext.h"
 #include "spinedit.h"
 #include "stringgrid.h"
@@ -21,6 +21,22 @@ TTimeOfDay localTimeNow()
     const QTime now = QTime::currentTime();
     return {now.hour(), now.minute(), now.second()};
 }
+
+// Points into the exception, which `failure` keeps alive; allocates nothing.
+const char* messageOf(const std::exception_ptr& failure) noexcept
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TOutOfMemory& outOfMemory) {
+        return outOfMemory.what();
+    } catch (const std::bad_alloc&) {
+        return "Недостаточно памяти: действие не выполнено";
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -34,6 +50,7 @@ TForm1::TForm1(QWidget* parent)
     setFixedSize(clientWidth, clientHeight);
     move(280, 176);
     createControls();
+    errorReport_ = std::make_unique<TErrorReport>(this);
     setTabOrder();
     connectHandlers();
     txtName->setFocus();
@@ -44,6 +61,7 @@ TForm1::TForm1(QWidget* parent)
 // class deletes its children; they go first.
 TForm1::~TForm1()
 {
+    errorReport_.reset();
     delete ticker_;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
@@ -70,22 +88,20 @@ void TForm1::connectHandlers()
 // Qt must never see an exception leave a slot, so every handler runs here.
 void TForm1::dispatch(const std::function<void()>& handler)
 {
-    QString error;
+    std::exception_ptr failure;
     try {
         handler();
         refreshDisplay();
         return;
-    } catch (const std::exception& failure) {
-        error = QString::fromUtf8(failure.what());
     } catch (...) {
-        error = QStringLiteral("Unknown error");
+        failure = std::current_exception();
     }
     try {
         refreshDisplay();
     } catch (...) {
         // The failure being reported is the one the user needs to see.
     }
-    reportError(this, error);
+    errorReport_->report(messageOf(failure));
 }
 
 void TForm1::FormCreate()

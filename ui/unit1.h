@@ -5,12 +5,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TButton;
+class TErrorReport;
 class TListBox;
 class TSpinEdit;
 class TStringGrid;
@@ -61,6 +63,7 @@ private:
 
     TScheduler scheduler_;
     TTicker* ticker_ = nullptr;
+    std::unique_ptr<TErrorReport> errorReport_;
     std::string displayedName_;
 
     QLineEdit* txtName = nullptr;

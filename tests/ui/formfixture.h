@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apptitle.h"
+#include "errorreport.h"
 #include "formstyle.h"
 #include "listbox.h"
 #include "spinedit.h"

@@ -1,8 +1,9 @@
-#include "apptitle.h"
+#include "errorreport.h"
+#include "qtext.h"
 
 #include <QTest>
 
-class TAppTitleTest : public QObject {
+class TErrorReportTest : public QObject {
     Q_OBJECT
 private slots:
     void titleFromExecutable_data()
@@ -63,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TAppTitleTest)
-#include "apptitle_test.moc"
+QTEST_GUILESS_MAIN(TErrorReportTest)
+#include "errorreport_test.moc"

@@ -1,25 +1,7 @@
-#include "apptitle.h"
+#include "qtext.h"
 
-#include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
-
-QString applicationTitle(const QString& executablePath)
-{
-    QString name = QFileInfo(executablePath).fileName();
-    const qsizetype stop = name.indexOf(u'.');
-    if (stop >= 0)
-        name.truncate(stop);
-    if (name.isEmpty())
-        return name;
-    return name.left(1) + name.mid(1).toLower();
-}
-
-QString withFullStop(const QString& message)
-{
-    if (!message.isEmpty() && message.back() > u'.')
-        return message + u'.';
-    return message;
-}
 
 QString localeTimeSeparator(const QLocale& locale)
 {

@@ -1,0 +1,144 @@
+// The window when memory runs out: a tick that fails changes nothing and is
+// reported, and a report that cannot be shown goes to standard error.
+#include "errorreport.h"
+#include "failingallocator.h"
+#include "formstyle.h"
+#include "scheduler.h"
+#include "ticker.h"
+#include "unit1.h"
+
+#include <QMessageBox>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+using failing_allocator::TFailingScope;
+
+namespace {
+
+// What the process writes to standard error while it lives.
+class TCapturedStandardError {
+public:
+    TCapturedStandardError() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~TCapturedStandardError()
+    {
+        restore();
+        std::fclose(file_);
+    }
+    QString text()
+    {
+        restore();
+        std::rewind(file_);
+        QByteArray bytes;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+            bytes.append(buffer, static_cast<qsizetype>(n));
+        return QString::fromUtf8(bytes);
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    std::FILE* file_;
+    int saved_;
+};
+
+} // namespace
+
+class TOutOfMemoryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { applyClassicStyle(*qApp); }
+    void init()
+    {
+        shown_.clear();
+        TErrorReport::answerWith([this](const QMessageBox& box) { shown_ << box.text(); });
+        form_ = std::make_unique<TForm1>();
+        TTaskList& tasks = form_->scheduler().tasks();
+        tasks.add("A", makeTask("A", 5, 10));
+        tasks.add("B", makeTask("B", 5, 20));
+        form_->dispatch([this] { form_->btnStartClick(); });
+        form_->dispatch([this] { form_->tickerTimer(1); });
+    }
+    void cleanup()
+    {
+        form_.reset();
+        TErrorReport::answerWith({});
+    }
+
+    void aTickWithoutMemoryChangesNothingStopsTheTicksAndIsReported()
+    {
+        const TScheduler& s = form_->scheduler();
+        const int rows = s.log().rowCount();
+        const int remaining = s.shownRemaining();
+        QVERIFY(form_->ticker().enabled());
+
+        // A fresh choice needs memory for its placeholder.
+        form_->dispatch([this] { form_->btnStartClick(); });
+        form_->dispatch([this] {
+            TFailingScope noMemory(0);
+            form_->tickerTimer(1);
+        });
+
+        QCOMPARE(
+            shown_, QStringList {QStringLiteral("Недостаточно памяти: такт не выполнен. Моделирование остановлено.")});
+        QCOMPARE(s.log().rowCount(), rows);
+        QCOMPARE(s.shownRemaining(), remaining);
+        QCOMPARE(s.tasks().count(), 2);
+        QVERIFY(!s.ticking());
+        QVERIFY(!form_->ticker().enabled());
+
+        form_->dispatch([this] { form_->btnStartClick(); });
+        form_->dispatch([this] { form_->tickerTimer(1); });
+        QCOMPARE(s.log().rowCount(), rows + 2);
+        QVERIFY(form_->ticker().enabled());
+    }
+
+    void aCommandWithoutMemoryIsReportedInRussian()
+    {
+        form_->dispatch([] {
+            TFailingScope noMemory(0);
+            ::operator delete(::operator new(64));
+        });
+        QCOMPARE(shown_, QStringList {QStringLiteral("Недостаточно памяти: действие не выполнено.")});
+    }
+
+    // Showing the box needs memory; with none to be had the message goes to
+    // standard error and the window carries on.
+    void aReportThatCannotBeShownGoesToStandardError()
+    {
+        TErrorReport::answerWith([](const QMessageBox&) {
+            TFailingScope noMemory(0);
+            ::operator delete(::operator new(64));
+        });
+        TCapturedStandardError standardError;
+        form_->dispatch([this] { form_->btnSaveClick(); });
+        QCOMPARE(standardError.text(), QStringLiteral("List index out of bounds (-1)\n"));
+
+        TErrorReport::answerWith([this](const QMessageBox& box) { shown_ << box.text(); });
+        form_->dispatch([this] { form_->btnSaveClick(); });
+        QCOMPARE(shown_, QStringList {QStringLiteral("List index out of bounds (-1)")});
+        form_->dispatch([this] { form_->tickerTimer(1); });
+        QCOMPARE(form_->scheduler().log().rowCount(), 5);
+    }
+
+private:
+    std::unique_ptr<TForm1> form_;
+    QStringList shown_;
+};
+
+QTEST_MAIN(TOutOfMemoryTest)
+#include "outofmemory_test.moc"
