@@ -1,15 +1,19 @@
 #include "errorreport.h"
 #include "formstyle.h"
+#include "startup.h"
 #include "unit1.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    application.setApplicationName(applicationTitle(QApplication::applicationFilePath()));
-    applyClassicStyle(application);
+    const auto application = openApplication(argc, argv);
+    QApplication::setApplicationName(applicationTitle(QApplication::applicationFilePath()));
+    QApplication::setApplicationVersion(QStringLiteral(SCHEDULER_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("ru.planirovshchik.Scheduler"));
+    installQtTranslation(*application);
+    applyClassicStyle(*application);
     TForm1 form;
     form.show();
-    return application.exec();
+    return QApplication::exec();
 }

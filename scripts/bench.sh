@@ -4,6 +4,6 @@
 # Writes docs/performance-series.csv and docs/performance.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh bench
 scripts/build.sh build-bench -DSCHEDULER_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" /usr/bin/python3 scripts/bench_report.py build-bench

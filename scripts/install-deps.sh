@@ -1,25 +1,46 @@
 #!/usr/bin/env bash
-# Installs whatever the build, the tests and the benchmarks need and the
-# machine lacks (Debian 12). Safe to run again; works as root or via sudo.
+# Installs the Debian 12 packages that a group of the project's work needs
+# and the machine lacks. Groups (any number; default: program):
+#   program  build and run the window program and the replay tool
+#   tests    build and run every test: sanitizers, fuzzing briefly, the package
+#            checks and the tests from outside the program
+#   bench    benchmarks and their plot
+# With every package present it needs no root. Without root it prints the
+# apt-get line to run and stops.
 set -euo pipefail
 
-packages=(
-  g++ cmake make pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev
-  libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format valgrind
-  xvfb xauth x11-utils fonts-liberation
-  python3 python3-matplotlib
-)
+program=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libcli11-dev
+  fonts-liberation qt6-translations-l10n)
+tests=(libgtest-dev clang-format valgrind xvfb xauth x11-utils
+  at-spi2-core dbus python3 python3-pyatspi
+  dpkg-dev file desktop-file-utils appstream lintian libxml2-utils clang libclang-rt-14-dev)
+bench=(libbenchmark-dev python3 python3-matplotlib clang libclang-rt-14-dev librsvg2-bin)
+
+[ $# -gt 0 ] || set -- program
+wanted=()
+for group in "$@"; do
+  case $group in
+    program) wanted+=("${program[@]}") ;;
+    tests) wanted+=("${program[@]}" "${tests[@]}") ;;
+    bench) wanted+=("${program[@]}" "${bench[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (program, tests, bench)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+    || [[ " ${missing[*]} " == *" $package "* ]] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
+if [ "$(id -u)" -ne 0 ]; then
+  echo "These packages are missing: ${missing[*]}" >&2
+  echo "Install them as root, then run this again:" >&2
+  echo "  sudo apt-get update && sudo ${install[*]}" >&2
+  exit 1
+fi
 echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${install[@]}" -qq

@@ -6,6 +6,7 @@
 #include "modelerror.h"
 #include "qtext.h"
 #include "spinedit.h"
+#include "startup.h"
 #include "stringgrid.h"
 #include "ticker.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
 #include <QTime>
 
 namespace {
@@ -48,7 +50,7 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Планировщик заданий"));
     setFixedSize(clientWidth, clientHeight);
-    move(280, 176);
+    move(placeWithin(designedPosition, size(), screen()->availableGeometry()));
     createControls();
     errorReport_ = std::make_unique<TErrorReport>(this);
     setTabOrder();

@@ -27,6 +27,8 @@ class TForm1 : public QWidget {
 public:
     static constexpr int clientWidth = 625;
     static constexpr int clientHeight = 367;
+    // Where the window opens, unless that would leave part of it off the screen.
+    static constexpr QPoint designedPosition {280, 176};
 
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;

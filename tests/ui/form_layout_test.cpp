@@ -99,6 +99,13 @@ private slots:
             QCOMPARE(proxy->accessibleName(), widget->accessibleName());
     }
 
+    // The layout is measured for Liberation Sans, which the package depends on.
+    void theFaceIsTheOneTheLayoutIsMeasuredFor()
+    {
+        QCOMPARE(QFontInfo(formFont()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(headingFont()).family(), QStringLiteral("Liberation Sans"));
+    }
+
     void captionsAndLabels_data()
     {
         QTest::addColumn<QString>("name");

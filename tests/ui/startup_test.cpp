@@ -1,0 +1,70 @@
+#include "startup.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+class TStartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("position");
+        const QSize screen1920At2(1920 / 2, 1080 / 2);
+        QTest::newRow("fits: designed place") << QRect(0, 0, 1024, 768) << QPoint(280, 176);
+        QTest::newRow("fits exactly") << QRect(0, 0, 905, 543) << QPoint(280, 176);
+        QTest::newRow("800x480: moved up and left") << QRect(0, 0, 800, 480) << QPoint(175, 113);
+        QTest::newRow("1920x1080 at scale 2: moved up only") << QRect(QPoint(0, 0), screen1920At2) << QPoint(280, 173);
+        QTest::newRow("panel above the area") << QRect(0, 200, 1024, 568) << QPoint(280, 200);
+        QTest::newRow("second screen to the right") << QRect(1920, 0, 1280, 1024) << QPoint(1920, 176);
+        QTest::newRow("smaller than the window: top left") << QRect(0, 24, 600, 300) << QPoint(0, 24);
+    }
+    void placement()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, position);
+        QCOMPARE(placeWithin({280, 176}, {625, 367}, available), position);
+    }
+
+    // CTest runs this once more on an 800x480 screen, where it must move.
+    void windowStaysWhollyOnTheScreen()
+    {
+        TForm1 form;
+        const QRect available = form.screen()->availableGeometry();
+        QCOMPARE(form.pos(), placeWithin(TForm1::designedPosition, form.size(), available));
+        QVERIFY(available.contains(form.geometry()) || form.width() > available.width());
+        if (available.width() >= 905 && available.height() >= 543)
+            QCOMPARE(form.pos(), TForm1::designedPosition);
+        else
+            QVERIFY(form.pos() != TForm1::designedPosition);
+    }
+
+    void textFieldMenuReadsRussian()
+    {
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!QFile::exists(folder + QStringLiteral("/qtbase_ru.qm")))
+            QSKIP("Qt's Russian translation (qt6-translations-l10n) is not installed");
+        QVERIFY(installQtTranslation(*qApp));
+        QLineEdit field(QStringLiteral("текст"));
+        const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text().remove(u'&').section(u'\t', 0, 0);
+        }
+        QVERIFY2(texts.contains(QStringLiteral("Копировать")), qPrintable(texts.join(u',')));
+        QVERIFY2(texts.contains(QStringLiteral("Вставить")), qPrintable(texts.join(u',')));
+        for (const char* english : {"Undo", "Copy", "Paste", "Select All"})
+            QVERIFY2(!texts.contains(QString::fromUtf8(english)), english);
+    }
+};
+
+QTEST_MAIN(TStartupTest)
+#include "startup_test.moc"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <memory>
+
+class QApplication;
+
+// Makes the application object. Where no display can be opened it says so
+// in one Russian line on standard error and ends the program with status 1
+// (Qt itself would abort); messages Qt prints meanwhile are held until the
+// display is open, then passed on.
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv);
+
+// Loads Qt's own Russian texts (context menus, dialog buttons) from Qt's
+// translations folder; false when they are not installed.
+bool installQtTranslation(QApplication& application);
+
+// Where a window of `size` designed at `designed` goes: there when it is
+// wholly inside `available`, otherwise moved by the least amount that brings
+// it inside (to the area's top left corner when it is larger).
+QPoint placeWithin(QPoint designed, QSize size, const QRect& available);
