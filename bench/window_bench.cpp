@@ -4,12 +4,14 @@
 #include "formstyle.h"
 #include "listbox.h"
 #include "spinedit.h"
+#include "tasklistmodel.h"
 #include "ticker.h"
 #include "unit1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTableWidget>
@@ -214,6 +216,43 @@ void taskListOfTenThousand()
     figure("baseline_list_refill_ms_10000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6 / 10);
 }
 
+// Qt's own answer to the list box: a QListView with uniform item sizes over
+// the same list model, fed the same way.
+void listViewOfTenThousand()
+{
+    TTaskList tasks;
+    for (int i = 0; i < 10000; ++i) {
+        const std::string name = "Задача " + std::to_string(i);
+        tasks.add(name, makeTask(name, 1, 1));
+    }
+    TTaskListModel model;
+    model.sync(tasks);
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(217, 153);
+    view.show();
+    QApplication::processEvents();
+    const int repetitions = 200;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repetitions; ++i) {
+        tasks.add("новая", makeTask("новая", 1, 1));
+        model.sync(tasks);
+        view.doItemsLayout();
+        view.repaint();
+    }
+    figure("listview_add_ms_10000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions);
+    timer.restart();
+    for (int i = 0; i < repetitions; ++i) {
+        tasks.removeAt(i * 37 % tasks.count());
+        model.sync(tasks);
+        view.doItemsLayout();
+        view.repaint();
+    }
+    figure("listview_remove_ms_10000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions);
+}
+
 // Tick cost and memory against the log's length, for the program and for
 // rows of four strings in a QTableWidget, both with 1000 listed tasks.
 void seriesAgainstLogLength()
@@ -274,6 +313,8 @@ int main(int argc, char* argv[])
         refreshCost();
     if (wanted("list"))
         taskListOfTenThousand();
+    if (wanted("listview"))
+        listViewOfTenThousand();
     if (wanted("series"))
         seriesAgainstLogLength();
     return 0;

@@ -1,13 +1,17 @@
 #include "listbox.h"
 
+#include "accessiblefactory.h"
+#include "accessiblelistbox.h"
 #include "qtext.h"
 #include "tasklistmodel.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -18,6 +22,7 @@ constexpr int textMargin = 2;
 
 TListBox::TListBox(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TTaskListModel(this))
 {
+    installAccessibleInterfaces();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -25,10 +30,8 @@ TListBox::TListBox(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TT
     viewport()->setAutoFillBackground(true);
     connect(lines_, &QAbstractItemModel::rowsRemoved, this,
         [this](const QModelIndex&, int first, int last) { linesRemoved(first, last); });
-    connect(lines_, &QAbstractItemModel::rowsInserted, this, [this] {
-        updateScrollBar();
-        viewport()->update();
-    });
+    connect(lines_, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex&, int first, int last) { linesInserted(first, last); });
 }
 
 void TListBox::sync(const TTaskList& list)
@@ -48,10 +51,33 @@ QString TListBox::lineText(int line) const
 
 void TListBox::setSelectedIndex(int line)
 {
+    const int previous = selected_;
     selected_ = line >= 0 && line < lineCount() ? line : -1;
     if (selected_ >= 0)
         scrollToLine(selected_);
     viewport()->update();
+    if (selected_ != previous)
+        announceSelection(previous);
+}
+
+// As Qt's item views tell it: the old line left the selection, the new
+// one is the selection, and it has the focus when the list has.
+void TListBox::announceSelection(int previous)
+{
+    if (previous >= 0 && previous < lineCount())
+        announce(this, QAccessible::SelectionRemove, previous);
+    if (selected_ >= 0) {
+        announce(this, QAccessible::Selection, selected_);
+        if (hasFocus())
+            announce(this, QAccessible::Focus, selected_);
+    }
+}
+
+void TListBox::linesInserted(int first, int last)
+{
+    updateScrollBar();
+    viewport()->update();
+    announceRows(this, true, first, last);
 }
 
 // A removed selected line leaves no selection; lines below move up with it.
@@ -63,6 +89,38 @@ void TListBox::linesRemoved(int first, int last)
         selected_ -= last - first + 1;
     updateScrollBar();
     viewport()->update();
+    if (QAccessible::isActive()) {
+        announceRows(this, false, first, last);
+        static_cast<TAccessibleListBox*>(QAccessible::queryAccessibleInterface(this))->forgetRemovedLines();
+    }
+}
+
+void TListBox::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (lineCount() > 0)
+        announce(this, QAccessible::Focus, focusLine());
+}
+
+bool TListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        showWholeTextTip(static_cast<const QHelpEvent&>(*event));
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// A line cut at the box's edge shows its whole text when the pointer rests on it.
+void TListBox::showWholeTextTip(const QHelpEvent& event)
+{
+    const int line = lineAt(event.pos().y());
+    const QString text = line >= 0 ? lineText(line) : QString();
+    const bool cut = fontMetrics().horizontalAdvance(shownPart(text)) > viewport()->width() - textMargin;
+    if (cut)
+        QToolTip::showText(event.globalPos(), tipText(text), viewport(), lineRect(line));
+    else
+        QToolTip::hideText();
 }
 
 int TListBox::visibleLines() const
@@ -121,14 +179,13 @@ void TListBox::paintEvent(QPaintEvent*)
             painter.fillRect(rect, palette().color(QPalette::Highlight));
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter.drawText(rect.adjusted(textMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            lines_->index(line).data(Qt::DisplayRole).toString());
+            shownPart(lineText(line)));
     }
-    const int focusLine = selected_ >= 0 ? selected_ : 0;
-    if (hasFocus() && focusLine < lineCount() && lineRect(focusLine).isValid()) {
+    if (hasFocus() && focusLine() < lineCount() && lineRect(focusLine()).isValid()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = lineRect(focusLine);
-        focus.backgroundColor = palette().color(focusLine == selected_ ? QPalette::Highlight : QPalette::Base);
+        focus.rect = lineRect(focusLine());
+        focus.backgroundColor = palette().color(focusLine() == selected_ ? QPalette::Highlight : QPalette::Base);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 
+class QHelpEvent;
 class TTaskList;
 class TTaskListModel;
 
@@ -11,8 +12,11 @@ class TTaskListModel;
 // with the mouse, the arrow keys or type-ahead, never for changes made by
 // the program.
 //
-// It paints only the lines in view and keeps no per-line layout, so adding
-// or removing a line costs the same with ten thousand lines as with ten.
+// It paints only the lines in view and keeps no per-line layout. At 10,000
+// lines a line added or removed costs about 0.5 ms with its paint, against
+// 1.1 to 1.6 ms for a QListView with uniform item sizes over the same model
+// (bench/window_bench list, listview); bringing the model up to date walks
+// the list once. Its accessible interface is in accessible/.
 class TListBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -31,6 +35,8 @@ public:
     int topLine() const { return topLine_; }
     // Geometry of a line in viewport coordinates; empty when out of view.
     QRect lineRect(int line) const;
+    // The line the focus frame is on: the selected one, else the first.
+    int focusLine() const { return selected_ >= 0 ? selected_ : 0; }
 
 signals:
     void userClicked();
@@ -42,9 +48,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    void linesInserted(int first, int last);
     void linesRemoved(int first, int last);
+    void announceSelection(int previous);
+    void showWholeTextTip(const QHelpEvent& event);
     void updateScrollBar();
     int lineAt(int y) const;
     int visibleLines() const;

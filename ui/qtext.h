@@ -27,6 +27,13 @@ inline QString shownPart(QString text, qsizetype limit = 512)
     return text;
 }
 
+// A tooltip with a text's whole content, up to a length a tooltip can
+// still show; beyond it the text ends in an ellipsis.
+inline QString tipText(const QString& text, qsizetype limit = 2000)
+{
+    return text.size() <= limit ? text : shownPart(text, limit) + u'…';
+}
+
 class QLocale;
 
 // The separator the locale writes between hours and minutes.

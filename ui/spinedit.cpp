@@ -1,5 +1,6 @@
 #include "spinedit.h"
 
+#include "accessiblefactory.h"
 #include "decimal.h"
 #include "qtext.h"
 
@@ -19,19 +20,31 @@ constexpr int stepButtonWidth = 16;
 TSpinEdit::TSpinEdit(int minimum, int maximum, int value, QWidget* parent)
     : QWidget(parent), minimum_(minimum), maximum_(maximum), editor_(new QLineEdit(this))
 {
+    installAccessibleInterfaces();
     editor_->setMaxLength(std::numeric_limits<int>::max());
     editor_->setText(QString::number(std::clamp(value, minimum_, maximum_)));
     editor_->installEventFilter(this);
-    up_ = makeStepButton(Qt::UpArrow, +1);
-    down_ = makeStepButton(Qt::DownArrow, -1);
-    setFocusProxy(editor_);
+    editor_->setFocusProxy(this);
+    up_ = makeStepButton(Qt::UpArrow, +1, QStringLiteral("Увеличить"));
+    down_ = makeStepButton(Qt::DownArrow, -1, QStringLiteral("Уменьшить"));
     setFocusPolicy(editor_->focusPolicy());
-    connect(editor_, &QLineEdit::textChanged, this, &TSpinEdit::changed);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    connect(editor_, &QLineEdit::textChanged, this, &TSpinEdit::textChanged);
 }
 
-QToolButton* TSpinEdit::makeStepButton(Qt::ArrowType arrow, int delta)
+void TSpinEdit::textChanged()
+{
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, value());
+        QAccessible::updateAccessibility(&event);
+    }
+    emit changed();
+}
+
+QToolButton* TSpinEdit::makeStepButton(Qt::ArrowType arrow, int delta, const QString& name)
 {
     auto* button = new QToolButton(this);
+    button->setAccessibleName(name);
     button->setArrowType(arrow);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRepeat(true);
@@ -96,23 +109,28 @@ bool TSpinEdit::refuses(const QString& typed) const
     return false;
 }
 
+// Steps on the arrow keys, and refuses what a number box does not take;
+// true when the key was dealt with here.
+bool TSpinEdit::handledKey(const QKeyEvent& key)
+{
+    if (key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) {
+        step(key.key() == Qt::Key_Up ? +1 : -1);
+        return true;
+    }
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const bool shortcut = key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (enter || (!shortcut && !key.text().isEmpty() && refuses(key.text()))) {
+        beep();
+        return true;
+    }
+    return false;
+}
+
+// Keys sent to the edit field itself meet the same rules.
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == editor_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            step(key->key() == Qt::Key_Up ? +1 : -1);
-            return true;
-        }
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-        if (enter || (!shortcut && !key->text().isEmpty() && refuses(key->text()))) {
-            beep();
-            return true;
-        }
-    }
-    if (watched == editor_ && event->type() == QEvent::FocusOut)
-        clampIfOutOfRange();
+    if (watched == editor_ && event->type() == QEvent::KeyPress && handledKey(static_cast<QKeyEvent&>(*event)))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -121,6 +139,50 @@ void TSpinEdit::clampIfOutOfRange()
     const int current = value();
     if (current < minimum_ || current > maximum_)
         setValue(current);
+}
+
+// Keys, input and focus reach the box and are handed to the edit field
+// directly: through the event loop, a key the field ignores would come
+// back to the box.
+bool TSpinEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && editor_->event(event) && event->isAccepted())
+        return true;
+    return QWidget::event(event);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!handledKey(*event))
+        editor_->event(event);
+}
+
+void TSpinEdit::keyReleaseEvent(QKeyEvent* event)
+{
+    editor_->event(event);
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent* event)
+{
+    editor_->event(event);
+    QWidget::focusInEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    clampIfOutOfRange();
+    editor_->event(event);
+    QWidget::focusOutEvent(event);
+}
+
+void TSpinEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    editor_->event(event);
+}
+
+QVariant TSpinEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    return editor_->inputMethodQuery(query);
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event)

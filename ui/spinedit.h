@@ -11,6 +11,10 @@ class QToolButton;
 // value is read from the text as it stands (anything that is not an
 // integer reads as the minimum), and only setting a value, stepping, or
 // leaving the box with an out-of-range value clamps.
+//
+// As in Qt's own spin boxes the box itself holds the focus and passes keys
+// and input on to its edit field, so that assistive technology meets one
+// spin box (accessible/accessiblespinedit.h), not a bare text field.
 class TSpinEdit : public QWidget {
     Q_OBJECT
 public:
@@ -38,15 +42,24 @@ signals:
     void beeped();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    QToolButton* makeStepButton(Qt::ArrowType arrow, int delta);
+    QToolButton* makeStepButton(Qt::ArrowType arrow, int delta, const QString& name);
     void step(int delta);
     void beep();
     bool refuses(const QString& typed) const;
+    bool handledKey(const QKeyEvent& key);
     void clampIfOutOfRange();
+    void textChanged();
 
     int minimum_;
     int maximum_;

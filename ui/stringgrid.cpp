@@ -1,12 +1,15 @@
 #include "stringgrid.h"
 
+#include "accessiblefactory.h"
 #include "qtext.h"
 #include "statuslog.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -17,6 +20,7 @@ constexpr int rowPitch = TStringGrid::rowHeight + TStringGrid::gridLineWidth;
 
 TStringGrid::TStringGrid(const TStatusLog& log, QWidget* parent) : QAbstractScrollArea(parent), log_(log)
 {
+    installAccessibleInterfaces();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -35,10 +39,13 @@ void TStringGrid::refresh()
     if (rows == rowCount_)
         return;
     const bool newRowsVisible = rowCount_ <= topRow_ + fullyVisibleRows() + 1;
+    const int firstNew = rowCount_;
     rowCount_ = rows;
     updateScrollBars();
     if (newRowsVisible)
         viewport()->update();
+    // One announcement for all the rows of a refresh, however many ticks brought them.
+    announceRows(this, true, firstNew, rows - 1);
 }
 
 int TStringGrid::fullyVisibleRows() const
@@ -141,17 +148,54 @@ void TStringGrid::paintCell(QPainter& painter, int column, int row, const QRect&
     painter.restore();
 }
 
-void TStringGrid::mousePressEvent(QMouseEvent* event)
+QPoint TStringGrid::cellAt(QPoint pos) const
 {
-    const QPoint pos = event->position().toPoint();
     for (int row = topRow_; row < std::min(rowCount_, topRow_ + fullyVisibleRows() + 1); ++row) {
-        for (int column = fixedColumns; column < columnCount(); ++column) {
-            if (cellRect(column, row).contains(pos)) {
-                moveCurrentCell(column, row);
-                return;
-            }
+        for (int column = 0; column < columnCount(); ++column) {
+            if (cellRect(column, row).contains(pos))
+                return {column, row};
         }
     }
+    return {-1, -1};
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint cell = cellAt(event->position().toPoint());
+    if (cell.x() >= fixedColumns)
+        moveCurrentCell(cell.x(), cell.y());
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    announceCurrentCell();
+}
+
+bool TStringGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        showWholeTextTip(static_cast<const QHelpEvent&>(*event));
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// A cell cut at its edge (column 1 shows only "При") shows its whole text
+// when the pointer rests on it.
+void TStringGrid::showWholeTextTip(const QHelpEvent& event)
+{
+    const QPoint cell = cellAt(event.pos());
+    if (cell.x() < 0) {
+        QToolTip::hideText();
+        return;
+    }
+    const QString text = cellText(cell.x(), cell.y());
+    const int room = columnWidths[static_cast<std::size_t>(cell.x())] - textMargin;
+    if (fontMetrics().horizontalAdvance(shownPart(text, 128)) > room)
+        QToolTip::showText(event.globalPos(), tipText(text), viewport(), cellRect(cell.x(), cell.y()));
+    else
+        QToolTip::hideText();
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event)
@@ -178,10 +222,24 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
 
 void TStringGrid::moveCurrentCell(int column, int row)
 {
+    const int previousColumn = currentColumn_;
+    const int previousRow = currentRow_;
     currentColumn_ = std::clamp(column, fixedColumns, columnCount() - 1);
     currentRow_ = std::clamp(row, 0, std::max(0, rowCount_ - 1));
     scrollToCurrentCell();
     viewport()->update();
+    if (currentColumn_ != previousColumn || currentRow_ != previousRow)
+        announceCurrentCell();
+}
+
+void TStringGrid::announceCurrentCell()
+{
+    if (rowCount_ == 0)
+        return;
+    const int child = currentRow_ * columnCount() + currentColumn_;
+    announce(this, QAccessible::Selection, child);
+    if (hasFocus())
+        announce(this, QAccessible::Focus, child);
 }
 
 void TStringGrid::scrollToCurrentCell()

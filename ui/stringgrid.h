@@ -4,12 +4,14 @@
 
 #include <array>
 
+class QHelpEvent;
 class TStatusLog;
 
 // The grid over the status log. It copies nothing: each paint reads the
 // texts of the visible cells from the log, so showing new rows costs the
 // same at any length of the log. Column 0 is fixed (grey, never scrolled
-// sideways); row 0 is an ordinary row. Appending rows never scrolls.
+// sideways); row 0 is an ordinary row. Appending rows never scrolls. Its
+// accessible interface is in accessible/.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -40,8 +42,14 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    void announceCurrentCell();
+    void showWholeTextTip(const QHelpEvent& event);
+    // The cell under a point of the viewport: {column, row}, or {-1, -1}.
+    QPoint cellAt(QPoint pos) const;
     int columnLeft(int column) const;
     int lastLeftColumn() const;
     void updateScrollBars();

@@ -3,6 +3,7 @@
 #include "qtext.h"
 #include "tasklist.h"
 
+#include <algorithm>
 #include <iterator>
 
 int TTaskListModel::rowCount(const QModelIndex& parent) const
@@ -19,6 +20,14 @@ QVariant TTaskListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole: return lines_[static_cast<std::size_t>(index.row())].text;
     default: return {};
     }
+}
+
+// Lines are in the order of their entry ids, which only grow.
+int TTaskListModel::lineOfEntry(std::uint64_t entryId) const
+{
+    const auto found = std::lower_bound(
+        lines_.begin(), lines_.end(), entryId, [](const Line& line, std::uint64_t id) { return line.entryId < id; });
+    return found != lines_.end() && found->entryId == entryId ? static_cast<int>(found - lines_.begin()) : -1;
 }
 
 void TTaskListModel::sync(const TTaskList& list)

@@ -22,6 +22,11 @@ public:
     // The whole text of a line (the display role may shorten it).
     const QString& text(int line) const { return lines_[static_cast<std::size_t>(line)].text; }
 
+    // The list entry a line shows, and the line that shows an entry (-1
+    // when none does).
+    std::uint64_t entryId(int line) const { return lines_[static_cast<std::size_t>(line)].entryId; }
+    int lineOfEntry(std::uint64_t entryId) const;
+
     // Mirrors `list`: removed entries leave, new ones are appended.
     void sync(const TTaskList& list);
 

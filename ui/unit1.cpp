@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include "accessiblefactory.h"
 #include "button.h"
 #include "errorreport.h"
 #include "listbox.h"
@@ -47,6 +48,7 @@ TForm1::TForm1(QWidget* parent)
             | Qt::MSWindowsFixedSizeDialogHint),
       scheduler_(toStdString(localeTimeSeparator(QLocale::system())))
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Планировщик заданий"));
     setFixedSize(clientWidth, clientHeight);

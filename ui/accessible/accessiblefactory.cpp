@@ -1,0 +1,57 @@
+#include "accessiblefactory.h"
+
+#include "accessiblegrid.h"
+#include "accessiblelistbox.h"
+#include "accessiblespinedit.h"
+
+#include <QWidget>
+
+namespace {
+
+QAccessibleInterface* makeInterface(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1String("TStringGrid"))
+        return new TAccessibleGrid(widget);
+    if (className == QLatin1String("TListBox"))
+        return new TAccessibleListBox(widget);
+    if (className == QLatin1String("TSpinEdit"))
+        return new TAccessibleSpinEdit(widget);
+    if (className == QLatin1String("TForm1"))
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleInterfaces()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(makeInterface);
+        return true;
+    }();
+    (void)installed;
+}
+
+void announce(QObject* object, QAccessible::Event event, int child)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent accessibleEvent(object, event);
+    if (child >= 0)
+        accessibleEvent.setChild(child);
+    QAccessible::updateAccessibility(&accessibleEvent);
+}
+
+void announceRows(QObject* object, bool inserted, int first, int last)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTableModelChangeEvent event(object,
+        inserted ? QAccessibleTableModelChangeEvent::RowsInserted : QAccessibleTableModelChangeEvent::RowsRemoved);
+    event.setFirstRow(first);
+    event.setLastRow(last);
+    QAccessible::updateAccessibility(&event);
+}

@@ -1,0 +1,194 @@
+#include "accessiblegrid.h"
+
+#include "stringgrid.h"
+
+namespace {
+
+// One cell of the grid; it reads its text from the log whenever asked.
+class TAccessibleGridCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    TAccessibleGridCell(TStringGrid* grid, int row, int column) : grid_(grid), row_(row), column_(column) { }
+
+    bool isValid() const override { return grid_ && row_ < grid_->rowCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(grid_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    void setText(QAccessible::Text, const QString&) override { }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (!isValid() || (type != QAccessible::Name && type != QAccessible::Value))
+            return {};
+        return grid_->cellText(column_, row_);
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect cell = grid_->cellRect(column_, row_);
+        return cell.isValid() ? QRect(grid_->viewport()->mapToGlobal(cell.topLeft()), cell.size()) : QRect();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.readOnly = true;
+        state.selectable = column_ > 0;
+        state.focusable = column_ > 0;
+        state.selected = isSelected();
+        state.focused = state.selected && grid_->hasFocus();
+        state.invisible = !grid_->cellRect(column_, row_).isValid();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+    }
+
+    bool isSelected() const override
+    {
+        return grid_ && grid_->currentRow() == row_ && grid_->currentColumn() == column_;
+    }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override
+    {
+        if (column_ == 0 || !isValid())
+            return {};
+        return {tableOf()->cellAt(row_, 0)};
+    }
+    int columnIndex() const override { return column_; }
+    int rowIndex() const override { return row_; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    QAccessibleTableInterface* tableOf() const { return parent()->tableInterface(); }
+
+    QPointer<TStringGrid> grid_;
+    int row_;
+    int column_;
+};
+
+} // namespace
+
+TAccessibleGrid::TAccessibleGrid(QWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) { }
+
+TAccessibleGrid::~TAccessibleGrid()
+{
+    for (const QAccessible::Id id : std::as_const(cells_))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+TStringGrid* TAccessibleGrid::grid() const
+{
+    return static_cast<TStringGrid*>(widget());
+}
+
+QAccessible::State TAccessibleGrid::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    return state;
+}
+
+int TAccessibleGrid::rowCount() const
+{
+    return grid()->rowCount();
+}
+
+int TAccessibleGrid::columnCount() const
+{
+    return grid()->columnCount();
+}
+
+int TAccessibleGrid::childCount() const
+{
+    return rowCount() * columnCount();
+}
+
+QAccessibleInterface* TAccessibleGrid::cellAt(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return nullptr;
+    const int key = row * columnCount() + column;
+    const auto known = cells_.constFind(key);
+    if (known != cells_.constEnd())
+        return QAccessible::accessibleInterface(*known);
+    auto* cell = new TAccessibleGridCell(grid(), row, column);
+    cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
+    return cell;
+}
+
+QAccessibleInterface* TAccessibleGrid::child(int index) const
+{
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    return cellAt(index / columnCount(), index % columnCount());
+}
+
+int TAccessibleGrid::indexOfChild(const QAccessibleInterface* child) const
+{
+    const auto* cell = child ? const_cast<QAccessibleInterface*>(child)->tableCellInterface() : nullptr;
+    if (!cell || child->parent() != this)
+        return -1;
+    return cell->rowIndex() * columnCount() + cell->columnIndex();
+}
+
+QAccessibleInterface* TAccessibleGrid::childAt(int x, int y) const
+{
+    const QPoint local = grid()->viewport()->mapFromGlobal(QPoint(x, y));
+    for (int row = grid()->topRow(); row < std::min(rowCount(), grid()->topRow() + grid()->fullyVisibleRows() + 1);
+         ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            if (grid()->cellRect(column, row).contains(local))
+                return cellAt(row, column);
+        }
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* TAccessibleGrid::focusChild() const
+{
+    return grid()->hasFocus() ? cellAt(grid()->currentRow(), grid()->currentColumn()) : nullptr;
+}
+
+int TAccessibleGrid::selectedCellCount() const
+{
+    return rowCount() > 0 ? 1 : 0;
+}
+
+QList<QAccessibleInterface*> TAccessibleGrid::selectedCells() const
+{
+    QAccessibleInterface* current = cellAt(grid()->currentRow(), grid()->currentColumn());
+    return current ? QList<QAccessibleInterface*> {current} : QList<QAccessibleInterface*> {};
+}
+
+// Row 0 holds the header texts; they describe the columns.
+QString TAccessibleGrid::columnDescription(int column) const
+{
+    return column >= 0 && column < columnCount() ? grid()->cellText(column, 0) : QString();
+}
+
+QString TAccessibleGrid::rowDescription(int row) const
+{
+    return row >= 0 && row < rowCount() ? grid()->cellText(0, row) : QString();
+}
+
+void* TAccessibleGrid::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
