@@ -196,7 +196,8 @@ void TForm1::showShownName()
         return;
     displayedName_ = scheduler_.shownName();
     const QString name = toQString(displayedName_);
-    lbName->setText(shownPart(name));
+    // The whole name is what assistive technology reads and announces once.
     lbName->setAccessibleName(name);
+    lbName->setText(shownPart(name));
     lbName->adjustSize();
 }
