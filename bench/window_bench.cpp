@@ -3,19 +3,26 @@
 // series for the plot as "series <kind> <log rows> <tick+refresh us> <bytes>".
 #include "formstyle.h"
 #include "listbox.h"
+#include "qtext.h"
+#include "statuslog.h"
 #include "spinedit.h"
 #include "tasklistmodel.h"
 #include "ticker.h"
 #include "unit1.h"
 
+#include <QAbstractTableModel>
+#include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTest>
 #include <QWindow>
 
 #include <malloc.h>
@@ -253,6 +260,89 @@ void listViewOfTenThousand()
     figure("listview_remove_ms_10000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions);
 }
 
+// One timeout's batch of ticks at 1 ms (the pacer wakes about every 16 ms)
+// with 1000 listed tasks, and the refresh it causes, painted at once. Run
+// on an accessibility bus it is reported as the cost with a screen reader.
+void batchWithThousandTasks()
+{
+    const bool onBus = qEnvironmentVariableIsSet("SCHEDULER_ON_PRIVATE_BUS");
+    if (onBus && !QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
+        std::fprintf(stderr, "the accessibility bus did not answer\n");
+    auto form = shownForm(1000);
+    form->dispatch([&] { form->btnStartClick(); });
+    const int repetitions = 40;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repetitions; ++i) {
+        form->dispatch([&] { form->tickerTimer(16); });
+        form->repaint();
+        QApplication::processEvents();
+    }
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions;
+    figure(QAccessible::isActive() ? "batch16_ms_1000_tasks_accessible" : "batch16_ms_1000_tasks", ms);
+}
+
+// Qt's own answer to the grid: a QTableView with fixed sections over a
+// table model of the same log, told of new rows once per refresh.
+class TLogTableModel : public QAbstractTableModel {
+public:
+    explicit TLogTableModel(const TStatusLog& log) : log_(log), shownRows_(log.rowCount()) { }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shownRows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return {};
+        return toQString(log_.cell(index.column(), index.row()));
+    }
+    void refresh()
+    {
+        if (log_.rowCount() == shownRows_)
+            return;
+        beginInsertRows({}, shownRows_, log_.rowCount() - 1);
+        shownRows_ = log_.rowCount();
+        endInsertRows();
+    }
+
+private:
+    const TStatusLog& log_;
+    int shownRows_;
+};
+
+void tableViewOverTheLog()
+{
+    for (const int rows : {1, TStatusLog::capacity - 60000}) {
+        TScheduler scheduler;
+        for (int i = 0; i < 1000; ++i) {
+            const std::string name = "Задача " + std::to_string(i);
+            scheduler.tasks().add(name, makeTask(name, 1000000, static_cast<std::int16_t>(1 + i % 1000)));
+        }
+        const TTask filler("filler", 1, 1);
+        while (scheduler.log().rowCount() < rows)
+            scheduler.log().writeTaskToTable(filler, nullptr, {});
+        TLogTableModel model(scheduler.log());
+        QTableView view;
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->setDefaultSectionSize(24);
+        view.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.setModel(&model);
+        view.resize(217, 120);
+        view.show();
+        QApplication::processEvents();
+        scheduler.start();
+        const int repetitions = 50;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < repetitions; ++i) {
+            scheduler.tick({});
+            model.refresh();
+            view.repaint();
+        }
+        figure(rows == 1 ? "tableview_tick_refresh_ms_empty_log" : "tableview_tick_refresh_ms_full_log",
+            static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions);
+    }
+}
+
 // Tick cost and memory against the log's length, for the program and for
 // rows of four strings in a QTableWidget, both with 1000 listed tasks.
 void seriesAgainstLogLength()
@@ -313,6 +403,10 @@ int main(int argc, char* argv[])
         refreshCost();
     if (wanted("list"))
         taskListOfTenThousand();
+    if (wanted("batch"))
+        batchWithThousandTasks();
+    if (wanted("tableview"))
+        tableViewOverTheLog();
     if (wanted("listview"))
         listViewOfTenThousand();
     if (wanted("series"))

@@ -1,5 +1,8 @@
 """Runs the benchmarks of a build folder, prints every figure next to its
-goal, and writes the series against log length as a CSV and a plot."""
+goal, and writes the series against log length as a CSV and a plot into the
+build folder, or, with --refresh-docs, over the committed ones in docs/.
+
+    bench_report.py BUILD [--refresh-docs]"""
 import json
 import os
 import statistics
@@ -7,7 +10,11 @@ import subprocess
 import sys
 import time
 
-build = sys.argv[1] if len(sys.argv) > 1 else "build-bench"
+arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
+build = arguments[0] if arguments else "build-bench"
+refresh_docs = "--refresh-docs" in sys.argv[1:]
+on_bus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "outside",
+                      "with-accessibility-bus.sh")
 env = dict(os.environ, QT_QPA_PLATFORM="xcb")
 results = []
 
@@ -67,11 +74,31 @@ def window_figures():
            "<= 1 ms", f["list_remove_ms_10000_tasks"] <= 1, " ms")
     print(f"info  baseline QListWidget clear-and-refill of 10,000 lines: "
           f"{f['baseline_list_refill_ms_10000_tasks']:.1f} ms")
+    print(f"info  baseline QListView (uniform item sizes) over the same model, 10,000 lines: "
+          f"{f['listview_add_ms_10000_tasks']:.3f} ms to add a line, {f['listview_remove_ms_10000_tasks']:.3f} ms to "
+          f"remove one")
+    print(f"info  baseline QTableView (fixed sections) over the log, one tick of 1000 tasks with its refresh: "
+          f"{f['tableview_tick_refresh_ms_empty_log']:.3f} ms at an empty log, "
+          f"{f['tableview_tick_refresh_ms_full_log']:.3f} ms nearly full")
+    record("one 1 ms batch (16 ticks) of 1000 tasks with its refresh", f["batch16_ms_1000_tasks"], "<= 16 ms",
+           f["batch16_ms_1000_tasks"] <= 16, " ms")
+    accessible = accessible_batch()
+    record("the same with a screen reader's accessibility bus on", accessible, "<= 16 ms", accessible <= 16, " ms")
     program = [(rows, us) for kind, rows, us, _ in series if kind == "program"]
     (_, at_empty), (_, at_full) = program[0], program[-1]
     print(f"info  one tick of 1000 tasks with its refresh, window shown: {at_empty / 1000:.3f} ms at an empty log, "
           f"{at_full / 1000:.3f} ms nearly full (ratio {at_full / at_empty:.2f})")
     return series
+
+
+def accessible_batch():
+    out = subprocess.run([on_bus, f"{build}/bench/window_bench", "batch"], check=True, capture_output=True,
+                         text=True).stdout
+    for line in out.splitlines():
+        parts = line.split()
+        if parts[:2] == ["figure", "batch16_ms_1000_tasks_accessible"]:
+            return float(parts[2])
+    raise SystemExit("the accessibility bus did not come up for the batch figure")
 
 
 def startup_figures():
@@ -89,14 +116,15 @@ def startup_figures():
 
 
 def write_series(series):
-    os.makedirs("docs", exist_ok=True)
-    with open("docs/performance-series.csv", "w") as csv:
+    folder = "docs" if refresh_docs else build
+    os.makedirs(folder, exist_ok=True)
+    csv_path, png_path = f"{folder}/performance-series.csv", f"{folder}/performance.png"
+    with open(csv_path, "w") as csv:
         csv.write("kind,log_rows,tick_and_refresh_us,bytes\n")
         for kind, rows, us, size in series:
             csv.write(f"{kind},{rows},{us},{size}\n")
-    subprocess.run([sys.executable, "scripts/plot_performance.py", "docs/performance-series.csv",
-                    "docs/performance.png"], check=True)
-    print("wrote docs/performance-series.csv and docs/performance.png")
+    subprocess.run([sys.executable, "scripts/plot_performance.py", csv_path, png_path], check=True)
+    print(f"wrote {csv_path} and {png_path}")
 
 
 model_figures()
