@@ -4,8 +4,8 @@
 #include "formstyle.h"
 #include "listbox.h"
 #include "qtext.h"
-#include "statuslog.h"
 #include "spinedit.h"
+#include "statuslog.h"
 #include "tasklistmodel.h"
 #include "ticker.h"
 #include "unit1.h"
@@ -13,16 +13,16 @@
 #include <QAbstractTableModel>
 #include <QAccessible>
 #include <QApplication>
-#include <QHeaderView>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <malloc.h>

@@ -44,6 +44,15 @@ def model_figures():
     record("model tick ratio nearly full/empty", along["ratio"], "<= 1.2", along["ratio"] <= 1.2)
 
 
+def replay_figures():
+    out = subprocess.run([f"{build}/bench/replay_bench", "--benchmark_format=json"], check=True,
+                         capture_output=True, text=True).stdout
+    bench = json.loads(out)["benchmarks"][0]
+    ms = bench["real_time"]
+    record("scheduler-replay: full log (1000 tasks, 1,048 ticks) replayed and its TSV written", ms, "< 1000 ms",
+           ms < 1000, " ms")
+
+
 def window_figures():
     out = subprocess.run([f"{build}/bench/window_bench"], check=True, capture_output=True, text=True,
                          env=env).stdout
@@ -128,6 +137,7 @@ def write_series(series):
 
 
 model_figures()
+replay_figures()
 series = window_figures()
 startup_figures()
 write_series(series)

@@ -4,7 +4,13 @@
 # Qt's xcb platform and its accessibility switched on.
 set -euo pipefail
 if [ -z "${SCHEDULER_ON_PRIVATE_BUS:-}" ]; then
-  exec env SCHEDULER_ON_PRIVATE_BUS=1 dbus-run-session -- "$0" "$@"
+  # The accessibility bus keeps its socket in the runtime folder: one each,
+  # so that runs side by side do not meet.
+  runtime=$(mktemp -d)
+  trap 'rm -rf "$runtime"' EXIT
+  status=0
+  env SCHEDULER_ON_PRIVATE_BUS=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- "$0" "$@" || status=$?
+  exit "$status"
 fi
 
 fifo=$(mktemp -u)
@@ -13,9 +19,21 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
 xvfb=$!
 read -r display <"$fifo"
 rm -f "$fifo"
-/usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
-launcher=$!
-trap 'kill "$launcher" "$xvfb" 2>/dev/null || true' EXIT
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+# Asking for its address starts the accessibility bus; its registry is
+# started on the first call to it. Both answer before the program starts.
+address=""
+for _ in $(seq 100); do
+  address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    2>/dev/null | tr -d ' ') && [ -n "$address" ] && break
+  sleep 0.1
+done
+[ -n "$address" ] || { echo "the accessibility bus did not start"; exit 1; }
+for _ in $(seq 100); do
+  dbus-send --bus="$address" --print-reply --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry \
+    org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
+  sleep 0.1
+done
 
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 # libxkbcommon-x11 hands strndup a buffer that is not NUL-terminated, which

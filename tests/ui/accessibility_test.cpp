@@ -46,14 +46,17 @@ const TSeenEvent* lastOf(QAccessible::Event type, const QString& objectName)
 
 } // namespace
 
-#define SKIP_WITHOUT_EVENTS()                                                                                         \
-    if (!QAccessible::isActive())                                                                                     \
+#define SKIP_WITHOUT_EVENTS()                                                                                          \
+    if (!QAccessible::isActive())                                                                                      \
     QSKIP("no accessibility bus: Qt sends no accessibility events")
 
 class TAccessibilityTest : public TFormFixture {
     Q_OBJECT
 private:
-    QAccessibleInterface* accessible(const char* name) const { return QAccessible::queryAccessibleInterface(control(name)); }
+    QAccessibleInterface* accessible(const char* name) const
+    {
+        return QAccessible::queryAccessibleInterface(control(name));
+    }
 
 private slots:
     // Qt sends accessibility events only while a screen reader's bus is

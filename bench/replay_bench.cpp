@@ -1,0 +1,42 @@
+// The replay tool on a scenario that fills the whole log: 1000 tasks ticked
+// until the log is full (1,048 ticks), read, replayed and its TSV written.
+#include "outputs.h"
+#include "replayrun.h"
+#include "scenario.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string fullLogScenario()
+{
+    std::string scenario;
+    for (int i = 0; i < 1000; ++i)
+        scenario += "add \"Задача " + std::to_string(i) + "\" 1000000 " + std::to_string(1 + i % 1000) + "\n";
+    return scenario + "interval 1\nstart\ntick 2000\n";
+}
+
+void BM_ReplayFullLogAndWriteTsv(benchmark::State& state)
+{
+    const std::string scenario = fullLogScenario();
+    const std::string path = "replay_bench_log.tsv";
+    for (auto _ : state) {
+        TReplay replay([](int, const std::string&) {});
+        const bool whole = replay.run(parseScenario(scenario));
+        std::ostringstream log;
+        writeLogTsv(replay, log);
+        std::string error;
+        if (whole || !writeWholeFile(path, log.str(), error))
+            state.SkipWithError("the log did not fill, or the TSV could not be written");
+        state.counters["rows"] = replay.scheduler().log().rowCount();
+    }
+    std::remove(path.c_str());
+}
+
+BENCHMARK(BM_ReplayFullLogAndWriteTsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

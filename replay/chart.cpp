@@ -1,0 +1,171 @@
+#include "chart.h"
+
+#include "replayrun.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int labelWidth = 180;
+constexpr int legendHeight = 34;
+constexpr int laneHeight = 16;
+constexpr int laneGap = 4;
+constexpr int axisHeight = 36;
+constexpr int margin = 10;
+constexpr int legendWidth = 3 * 130;
+
+struct TBands {
+    int ticksPerBand;
+    int count;
+    int width; // pixels per band
+};
+
+TBands bandsFor(int ticks, int maxBands)
+{
+    const int perBand = std::max(1, (ticks + maxBands - 1) / maxBands);
+    const int count = std::max(1, (ticks + perBand - 1) / perBand);
+    return {perBand, count, std::clamp(1000 / count, 1, 32)};
+}
+
+const char* classOf(TTaskStatus status)
+{
+    switch (status) {
+    case TTaskStatus::running: return "running";
+    case TTaskStatus::waiting: return "waiting";
+    case TTaskStatus::ready: break;
+    }
+    return "ready";
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t':
+        case '\n':
+        case '\r': out += ' '; break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20)
+                out += c;
+        }
+    }
+    return out;
+}
+
+// At most `limit` characters of a UTF-8 name, with an ellipsis when cut.
+std::string laneLabel(const std::string& name, std::size_t limit = 24)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && characters++ == limit)
+            return escaped(name.substr(0, i)) + "…";
+    }
+    return escaped(name);
+}
+
+int axisStep(int ticks)
+{
+    int step = 1;
+    for (;;) {
+        for (const int factor : {1, 2, 5}) {
+            if (ticks / (step * factor) <= 10)
+                return step * factor;
+        }
+        step *= 10;
+    }
+}
+
+// The lane of one task: for each band it was listed in, its commonest status
+// (the later status wins a tie, being the one the band ended in).
+void writeLane(std::ostream& out, const TTaskRecord& record, const TBands& bands, int top)
+{
+    std::size_t next = 0;
+    const auto& timeline = record.timeline;
+    while (next < timeline.size()) {
+        const int band = (timeline[next].first - 1) / bands.ticksPerBand;
+        std::array<int, 3> counts {};
+        TTaskStatus last = timeline[next].second;
+        int from = timeline[next].first;
+        int to = from;
+        for (; next < timeline.size() && (timeline[next].first - 1) / bands.ticksPerBand == band; ++next) {
+            ++counts[static_cast<std::size_t>(timeline[next].second)];
+            last = timeline[next].second;
+            to = timeline[next].first;
+        }
+        auto commonest = last;
+        for (std::size_t s = 0; s < counts.size(); ++s) {
+            if (counts[s] > counts[static_cast<std::size_t>(commonest)])
+                commonest = static_cast<TTaskStatus>(s);
+        }
+        out << "<rect class=\"" << classOf(commonest) << "\" x=\"" << labelWidth + band * bands.width << "\" y=\""
+            << top << "\" width=\"" << bands.width << "\" height=\"" << laneHeight << "\" data-ticks=\"" << from << "-"
+            << to << "\"/>\n";
+    }
+}
+
+void writeLegend(std::ostream& out)
+{
+    const std::pair<const char*, const char*> entries[]
+        = {{"running", "Выполняется"}, {"ready", "Готов"}, {"waiting", "Ожидает"}};
+    int x = labelWidth;
+    for (const auto& [cls, word] : entries) {
+        out << "<rect class=\"" << cls << " legend\" x=\"" << x << "\" y=\"" << margin
+            << "\" width=\"14\" height=\"14\"/>"
+            << "<text x=\"" << x + 20 << "\" y=\"" << margin + 12 << "\">" << word << "</text>\n";
+        x += 130;
+    }
+}
+
+void writeAxis(std::ostream& out, int ticks, const TBands& bands, int top)
+{
+    const int right = labelWidth + bands.count * bands.width;
+    out << "<line class=\"axis\" x1=\"" << labelWidth << "\" y1=\"" << top << "\" x2=\"" << right << "\" y2=\"" << top
+        << "\"/>\n";
+    const int step = axisStep(ticks);
+    for (int tick = 1; tick <= ticks; tick = tick == 1 && step > 1 ? step : tick + step) {
+        const int x = labelWidth + (tick - 1) / bands.ticksPerBand * bands.width + bands.width / 2;
+        out << "<line class=\"axis\" x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\"" << top + 4
+            << "\"/><text class=\"tick\" x=\"" << x << "\" y=\"" << top + 16 << "\">" << tick << "</text>\n";
+    }
+    out << "<text x=\"" << labelWidth << "\" y=\"" << top + 32 << "\">Такты";
+    if (bands.ticksPerBand > 1)
+        out << " (полоса — " << bands.ticksPerBand << " тактов, цвет — чаще всего бывший статус)";
+    out << "</text>\n";
+}
+
+} // namespace
+
+void writeChartSvg(const TReplay& replay, std::ostream& out, int maxBands)
+{
+    const int ticks = std::max(1, replay.ticks());
+    const TBands bands = bandsFor(ticks, maxBands);
+    const auto& records = replay.records();
+    const int lanesTop = legendHeight + margin;
+    const int axisTop = lanesTop + static_cast<int>(records.size()) * (laneHeight + laneGap) + laneGap;
+    const int width = labelWidth + std::max(bands.count * bands.width, legendWidth) + 3 * margin;
+    const int height = axisTop + axisHeight + margin;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+        << "\" viewBox=\"0 0 " << width << " " << height << "\" data-ticks=\"" << replay.ticks()
+        << "\" data-ticks-per-band=\"" << bands.ticksPerBand << "\">\n"
+        << "<style>text{font:12px 'Liberation Sans',sans-serif;fill:#222}.tick{text-anchor:middle}"
+           ".running{fill:#2f6fb3}.ready{fill:#3c9a4e}.waiting{fill:#e0a030}.axis{stroke:#444}</style>\n"
+        << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    writeLegend(out);
+    for (std::size_t lane = 0; lane < records.size(); ++lane) {
+        const int top = lanesTop + static_cast<int>(lane) * (laneHeight + laneGap);
+        out << "<g class=\"lane\" data-task=\"" << escaped(records[lane].task->name) << "\">\n"
+            << "<text x=\"" << margin << "\" y=\"" << top + 12 << "\">" << laneLabel(records[lane].task->name)
+            << "</text>\n";
+        writeLane(out, records[lane], bands, top);
+        out << "</g>\n";
+    }
+    writeAxis(out, replay.ticks(), bands, axisTop);
+    out << "</svg>\n";
+}

@@ -1,0 +1,150 @@
+#include "outputs.h"
+
+#include "replayrun.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs of plain characters go out in one write: a put() per character
+// took most of the time of writing a full log.
+void writeEscaped(std::ostream& out, const std::string& text)
+{
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* escape = nullptr;
+        switch (text[i]) {
+        case '\t': escape = "\\t"; break;
+        case '\n': escape = "\\n"; break;
+        case '\r': escape = "\\r"; break;
+        case '\\': escape = "\\\\"; break;
+        default: continue;
+        }
+        out.write(text.data() + plainFrom, static_cast<std::streamsize>(i - plainFrom)) << escape;
+        plainFrom = i + 1;
+    }
+    out.write(text.data() + plainFrom, static_cast<std::streamsize>(text.size() - plainFrom));
+}
+
+std::string optionalTick(const std::optional<int>& tick)
+{
+    return tick ? std::to_string(*tick) : std::string();
+}
+
+const char* const statsHeader[]
+    = {"Задача", "Добавлена", "Первый выбор", "Покинула список", "Готов", "Ожидает", "Выполняется", "Прерываний"};
+
+std::vector<std::string> statsRow(const TTaskRecord& record)
+{
+    return {record.task->name, std::to_string(record.addedAtTick), optionalTick(record.firstChosenAtTick),
+        optionalTick(record.leftAtTick), std::to_string(record.readyTicks), std::to_string(record.waitingTicks),
+        std::to_string(record.runningTicks), std::to_string(record.cuts)};
+}
+
+// Characters, not bytes, for lining up UTF-8 columns.
+std::size_t shownWidth(const std::string& text)
+{
+    std::size_t width = 0;
+    for (const char c : text)
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return width;
+}
+
+} // namespace
+
+void writeLogTsv(const TReplay& replay, std::ostream& out)
+{
+    const TStatusLog& log = replay.scheduler().log();
+    out << "Такт";
+    for (int column = 0; column < 4; ++column) {
+        out << '\t';
+        writeEscaped(out, log.cell(column, 0));
+    }
+    out << '\n';
+    for (int row = 1; row < log.rowCount(); ++row) {
+        out << replay.tickOfRow()[static_cast<std::size_t>(row)];
+        for (int column = 0; column < 4; ++column) {
+            out << '\t';
+            writeEscaped(out, log.cell(column, row));
+        }
+        out << '\n';
+    }
+}
+
+void writeStatsTsv(const TReplay& replay, std::ostream& out)
+{
+    for (std::size_t i = 0; i < std::size(statsHeader); ++i)
+        out << (i ? "\t" : "") << statsHeader[i];
+    out << '\n';
+    for (const TTaskRecord& record : replay.records()) {
+        const std::vector<std::string> cells = statsRow(record);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i)
+                out << '\t';
+            writeEscaped(out, cells[i]);
+        }
+        out << '\n';
+    }
+}
+
+void writeStatsTable(const TReplay& replay, std::ostream& out)
+{
+    std::vector<std::vector<std::string>> rows {{std::begin(statsHeader), std::end(statsHeader)}};
+    for (const TTaskRecord& record : replay.records())
+        rows.push_back(statsRow(record));
+    std::vector<std::size_t> widths(rows[0].size(), 0);
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], std::min<std::size_t>(shownWidth(row[i]), 40));
+    }
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const std::string& cell = row[i];
+            const std::size_t pad = widths[i] > shownWidth(cell) ? widths[i] - shownWidth(cell) : 0;
+            out << (i ? "  " : "") << (i == 0 ? cell + std::string(pad, ' ') : std::string(pad, ' ') + cell);
+        }
+        out << '\n';
+    }
+}
+
+bool writeWholeFile(const std::string& path, const std::string& content, std::string& error)
+{
+    if (path == "-") {
+        std::cout << content << std::flush;
+        return static_cast<bool>(std::cout);
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool complete = written == content.size() && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(complete ? errno : savedErrno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,212 @@
+// Scenario files replayed through the tool's library, compared with the log
+// and statistics checked in beside them; bad lines; the full log; the chart.
+#include "chart.h"
+#include "outputs.h"
+#include "replayrun.h"
+#include "replaytool.h"
+#include "scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+const std::filesystem::path cases = REPLAY_CASES_DIR;
+
+std::string contentOf(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+struct TReplayed {
+    std::string log, stats, notes;
+    bool whole;
+};
+
+TReplayed replay(const std::string& name, const std::string& scenario)
+{
+    std::ostringstream notes;
+    TReplay replay(
+        [&](int line, const std::string& message) { notes << name << ':' << line << ": " << message << '\n'; });
+    const bool whole = replay.run(parseScenario(scenario));
+    std::ostringstream log, stats;
+    writeLogTsv(replay, log);
+    writeStatsTsv(replay, stats);
+    return {log.str(), stats.str(), notes.str(), whole};
+}
+
+class ScenarioFile : public testing::TestWithParam<const char*> { };
+
+TEST_P(ScenarioFile, LogAndStatisticsAreTheOnesCheckedIn)
+{
+    const std::string name = GetParam();
+    const TReplayed replayed = replay(name + ".scenario", contentOf(cases / (name + ".scenario")));
+    EXPECT_TRUE(replayed.whole);
+    EXPECT_EQ(replayed.log, contentOf(cases / (name + ".log.tsv")));
+    EXPECT_EQ(replayed.stats, contentOf(cases / (name + ".stats.tsv")));
+    const std::filesystem::path notes = cases / (name + ".stderr");
+    EXPECT_EQ(replayed.notes, std::filesystem::exists(notes) ? contentOf(notes) : std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScenarioFile,
+    testing::Values("ab", "interrupted-resumes", "current-removed", "priority-zero", "rename", "count-overwrite",
+        "empty-list", "stop-then-ticks", "interval-changes"),
+    [](const auto& info) {
+        std::string name = info.param;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+struct TBadLine {
+    const char* name;
+    const char* scenario;
+    int line;
+    const char* message;
+};
+
+void PrintTo(const TBadLine& bad, std::ostream* os)
+{
+    *os << bad.name;
+}
+
+class BadLine : public testing::TestWithParam<TBadLine> { };
+
+TEST_P(BadLine, StopsWithItsLineAndMessage)
+{
+    try {
+        parseScenario(GetParam().scenario);
+        FAIL() << "read without an error";
+    } catch (const TScenarioError& error) {
+        EXPECT_EQ(error.line(), GetParam().line);
+        EXPECT_STREQ(error.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
+    testing::Values(TBadLine {"UnknownCommand", "start\n\nfly 3\n", 3, "неизвестная команда: fly"},
+        TBadLine {"AddWithoutPriority", "add A 3\n", 1, "ожидается: add ИМЯ ДЕЙСТВИЙ ПРИОРИТЕТ"},
+        TBadLine {"ActionsNotANumber", "# c\nadd A many 3\n", 2, "число действий: не число: many"},
+        TBadLine {"OpenQuote", "add \"A B 3 4\n", 1, "кавычка не закрыта"},
+        TBadLine {"StartWithArgument", "start now\n", 1, "ожидается: start"},
+        TBadLine {"NegativeLine", "remove -1\n", 1, "строка списка: ожидается целое число от 0: -1"},
+        TBadLine {"NegativeTicks", "tick -2\n", 1, "число тактов: ожидается целое число от 0: -2"},
+        TBadLine {"UnknownEditField", "edit 0 colour=red\n", 1, "неизвестное поле: colour"},
+        TBadLine {"EditFieldWithoutValue", "edit 0 priority\n", 1, "ожидается поле=значение: priority"},
+        TBadLine {"BlockedNeitherYesNorNo", "edit 0 blocked=maybe\n", 1, "blocked=yes или blocked=no: blocked=maybe"},
+        TBadLine {"ClockOutOfRange", "clock 24:00:00\n", 1, "время в виде чч:мм:сс: 24:00:00"},
+        TBadLine {"ClockWithoutSeconds", "clock 10:00\n", 1, "время в виде чч:мм:сс: 10:00"},
+        TBadLine {"IntervalBeyond32Bits", "interval 99999999999\n", 1, "длительность: не число: 99999999999"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScenarioReading, NumbersAreClampedIntoTheBoxesRangesAndQuotesHoldBlanks)
+{
+    const auto commands = parseScenario("add \"a \\\"quoted\\\" name\" 5000000 -3 # comment\ninterval 2000000\n"
+                                        "edit 0 name=\"x y\" priority=5000 actions=-1 blocked=yes\n");
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].name, "a \"quoted\" name");
+    EXPECT_EQ(commands[0].actions, 1000000);
+    EXPECT_EQ(commands[0].priority, 0);
+    EXPECT_EQ(commands[1].count, 1000000);
+    EXPECT_EQ(*commands[2].newName, "x y");
+    EXPECT_EQ(*commands[2].newPriority, 1000);
+    EXPECT_EQ(*commands[2].newActions, 0);
+    EXPECT_TRUE(*commands[2].newBlocked);
+}
+
+TEST(ScenarioReplay, ModelErrorsAreReportedWithTheirLineAndTheReplayGoesOn)
+{
+    const TReplayed replayed = replay("s", "add A 2 1\nremove 3\nedit 5 priority=1\nadd \"\" 1 1\nstart\ntick 1\n");
+    EXPECT_EQ(replayed.notes,
+        "s:2: List index out of bounds (3)\ns:3: List index out of bounds (5)\ns:4: пустое имя: задача не добавлена\n");
+    EXPECT_EQ(std::count(replayed.log.begin(), replayed.log.end(), '\n'), 2);
+}
+
+std::string fullLogScenario()
+{
+    std::string scenario;
+    for (int i = 0; i < 1000; ++i)
+        scenario += "add T" + std::to_string(i) + " 1000000 " + std::to_string(1 + i % 1000) + "\n";
+    return scenario + "interval 1\nstart\ntick 2000\n";
+}
+
+TEST(ScenarioReplay, AFullLogStopsAtTheTickThatFoundItFullWithEverythingBeforeKept)
+{
+    const TReplayed replayed = replay("full", fullLogScenario());
+    EXPECT_FALSE(replayed.whole);
+    EXPECT_EQ(replayed.notes, "full:1003: Журнал заполнен: 1048560 строк. Моделирование остановлено\n");
+    EXPECT_EQ(std::count(replayed.log.begin(), replayed.log.end(), '\n'), 1 + 1048 * 1000);
+    const std::string lastLine = replayed.log.substr(replayed.log.rfind('\n', replayed.log.size() - 2) + 1);
+    EXPECT_EQ(lastLine, "1048\tT999\t1000\tВыполняется\t00:00:01\n");
+}
+
+TEST(ScenarioTool, ExitStatusSaysWhatHappened)
+{
+    const auto run = [](const std::string& scenario) {
+        std::istringstream in(scenario);
+        std::ostringstream out, err;
+        return replayScenario(TReplayOptions {}, in, out, err);
+    };
+    EXPECT_EQ(run("add A 1 1\nstart\ntick 3\n"), replayDone);
+    EXPECT_EQ(run("remove 0\n"), replayWithErrors);
+    EXPECT_EQ(run("add A\n"), replayUnreadable);
+    EXPECT_EQ(run(fullLogScenario()), replayLogFull);
+}
+
+int countOf(const std::string& text, const std::string& pattern)
+{
+    const std::regex re(pattern);
+    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+std::string chartOf(const std::string& scenario)
+{
+    TReplay replay([](int, const std::string&) {});
+    replay.run(parseScenario(scenario));
+    std::ostringstream svg;
+    writeChartSvg(replay, svg);
+    return svg.str();
+}
+
+TEST(TimelineChart, OneLanePerTaskAndOneCellPerTickColouredByStatus)
+{
+    const std::string svg = chartOf(contentOf(cases / "ab.scenario"));
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(countOf(svg, "<svg "), 1);
+    EXPECT_EQ(countOf(svg, "</svg>"), 1);
+    EXPECT_EQ(countOf(svg, "<g class=\"lane\""), 2);
+    EXPECT_EQ(countOf(svg, "</g>"), 2);
+    // A: ready on ticks 1-3, running on 4-7; B: running on 1-3.
+    EXPECT_EQ(countOf(svg, "<rect class=\"ready\"[^>]*data-ticks=\"[1-3]-"), 3);
+    EXPECT_EQ(countOf(svg, "<rect class=\"running\"[^>]*data-ticks="), 7);
+    EXPECT_EQ(countOf(svg, "<rect class=\"waiting\"[^>]*data-ticks="), 0);
+    for (const char* word : {"Выполняется", "Готов", "Ожидает", "Такты"})
+        EXPECT_NE(svg.find(word), std::string::npos) << word;
+}
+
+TEST(TimelineChart, ManyTicksAreGroupedIntoBandsShowingTheCommonestStatus)
+{
+    const std::string svg = chartOf("add A 1000000 10\nadd B 1000000 5\nstart\ntick 100000\n");
+    EXPECT_NE(svg.find("data-ticks-per-band=\"100\""), std::string::npos);
+    EXPECT_EQ(countOf(svg, "<rect class=\"running\"[^>]*data-ticks="), 1000);
+    EXPECT_EQ(countOf(svg, "<rect class=\"ready\"[^>]*data-ticks="), 1000);
+    EXPECT_EQ(countOf(svg, "data-ticks=\"99901-100000\""), 2);
+
+    // Bands of 4 ticks. A runs ticks 1 to 3 and waits from 4 on, after its
+    // interruption; B is ready on 1 to 3 and runs from 4 on.
+    const std::string mixed = chartOf("add A 1000000 10\nadd B 1000000 5\nstart\ntick 2\npause\ntick 3998\n");
+    EXPECT_NE(mixed.find("data-ticks-per-band=\"4\""), std::string::npos);
+    const std::size_t laneB = mixed.find("data-task=\"B\"");
+    const std::string laneA = mixed.substr(0, laneB);
+    EXPECT_NE(laneA.find("<rect class=\"running\" x=\"180\" y=\"44\" width=\"1\" height=\"16\" data-ticks=\"1-4\"/>"),
+        std::string::npos);
+    EXPECT_NE(mixed.find("class=\"ready\" x=\"180\" y=\"64\" width=\"1\" height=\"16\" data-ticks=\"1-4\"/>", laneB),
+        std::string::npos);
+    EXPECT_EQ(countOf(laneA, "class=\"waiting\""), 999);
+}
+
+} // namespace
