@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -157,10 +156,34 @@ TEST(ScenarioTool, ExitStatusSaysWhatHappened)
     EXPECT_EQ(run(fullLogScenario()), replayLogFull);
 }
 
-int countOf(const std::string& text, const std::string& pattern)
+int countOf(const std::string& text, const std::string& piece)
 {
-    const std::regex re(pattern);
-    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+    int count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
+// The cells of a chart: its <rect> elements inside lanes, as written.
+std::vector<std::string> cellsOf(const std::string& svg)
+{
+    std::vector<std::string> cells;
+    for (std::size_t at = svg.find("<rect class=\""); at != std::string::npos;
+         at = svg.find("<rect class=\"", at + 1)) {
+        const std::string cell = svg.substr(at, svg.find("/>", at) - at);
+        if (cell.find("data-ticks=") != std::string::npos)
+            cells.push_back(cell);
+    }
+    return cells;
+}
+
+int cellsWith(const std::string& svg, const std::string& status, const std::string& ticksFrom = {})
+{
+    const auto cells = cellsOf(svg);
+    return static_cast<int>(std::count_if(cells.begin(), cells.end(), [&](const std::string& cell) {
+        return cell.starts_with("<rect class=\"" + status + "\"")
+            && cell.find("data-ticks=\"" + ticksFrom) != std::string::npos;
+    }));
 }
 
 std::string chartOf(const std::string& scenario)
@@ -181,9 +204,12 @@ TEST(TimelineChart, OneLanePerTaskAndOneCellPerTickColouredByStatus)
     EXPECT_EQ(countOf(svg, "<g class=\"lane\""), 2);
     EXPECT_EQ(countOf(svg, "</g>"), 2);
     // A: ready on ticks 1-3, running on 4-7; B: running on 1-3.
-    EXPECT_EQ(countOf(svg, "<rect class=\"ready\"[^>]*data-ticks=\"[1-3]-"), 3);
-    EXPECT_EQ(countOf(svg, "<rect class=\"running\"[^>]*data-ticks="), 7);
-    EXPECT_EQ(countOf(svg, "<rect class=\"waiting\"[^>]*data-ticks="), 0);
+    EXPECT_EQ(cellsOf(svg).size(), 10u);
+    EXPECT_EQ(cellsWith(svg, "ready"), 3);
+    for (const char* tick : {"1-1", "2-2", "3-3"})
+        EXPECT_EQ(cellsWith(svg, "ready", tick), 1) << tick;
+    EXPECT_EQ(cellsWith(svg, "running"), 7);
+    EXPECT_EQ(cellsWith(svg, "waiting"), 0);
     for (const char* word : {"Выполняется", "Готов", "Ожидает", "Такты"})
         EXPECT_NE(svg.find(word), std::string::npos) << word;
 }
@@ -192,8 +218,8 @@ TEST(TimelineChart, ManyTicksAreGroupedIntoBandsShowingTheCommonestStatus)
 {
     const std::string svg = chartOf("add A 1000000 10\nadd B 1000000 5\nstart\ntick 100000\n");
     EXPECT_NE(svg.find("data-ticks-per-band=\"100\""), std::string::npos);
-    EXPECT_EQ(countOf(svg, "<rect class=\"running\"[^>]*data-ticks="), 1000);
-    EXPECT_EQ(countOf(svg, "<rect class=\"ready\"[^>]*data-ticks="), 1000);
+    EXPECT_EQ(cellsWith(svg, "running"), 1000);
+    EXPECT_EQ(cellsWith(svg, "ready"), 1000);
     EXPECT_EQ(countOf(svg, "data-ticks=\"99901-100000\""), 2);
 
     // Bands of 4 ticks. A runs ticks 1 to 3 and waits from 4 on, after its
