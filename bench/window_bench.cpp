@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
@@ -223,6 +225,46 @@ void taskListOfTenThousand()
     figure("baseline_list_refill_ms_10000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6 / 10);
 }
 
+// A repaint and a key press in "Имя:" holding `name`, in milliseconds.
+std::pair<double, double> nameFieldCosts(TForm1& form, const QString& name)
+{
+    auto* field = form.findChild<QLineEdit*>(QStringLiteral("txtName"));
+    field->setText(name);
+    field->setFocus();
+    field->setCursorPosition(0);
+    field->repaint();
+    const int repetitions = 20;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repetitions; ++i)
+        field->repaint();
+    const double repaintMs = static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions;
+    timer.restart();
+    for (int i = 0; i < repetitions; ++i) {
+        QKeyEvent press(QEvent::KeyPress, i % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(field, &press);
+        field->repaint();
+    }
+    const double keyMs = static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions;
+    return {repaintMs, keyMs};
+}
+
+void hugeNameInTheNameField()
+{
+    auto form = shownForm(0);
+    const auto [shortRepaint, shortKey] = nameFieldCosts(*form, QStringLiteral("Задача"));
+    for (const int length : {1000, 4000, 16000}) {
+        const auto [repaint, key] = nameFieldCosts(*form, QString(length, u'я'));
+        std::printf("info name field of %d characters: repaint %.3f ms, key %.3f ms\n", length, repaint, key);
+    }
+    const auto [hugeRepaint, hugeKey] = nameFieldCosts(*form, QString(10 * 1024 * 1024, u'я'));
+    figure("name_field_repaint_ms_short", shortRepaint);
+    figure("name_field_repaint_ms_10mb", hugeRepaint);
+    figure("name_field_key_ms_short", shortKey);
+    figure("name_field_key_ms_10mb", hugeKey);
+    figure("name_field_ratio_10mb_to_short", std::max(hugeRepaint / shortRepaint, hugeKey / shortKey));
+}
+
 // Qt's own answer to the list box: a QListView with uniform item sizes over
 // the same list model, fed the same way.
 void listViewOfTenThousand()
@@ -403,6 +445,8 @@ int main(int argc, char* argv[])
         refreshCost();
     if (wanted("list"))
         taskListOfTenThousand();
+    if (wanted("hugename"))
+        hugeNameInTheNameField();
     if (wanted("batch"))
         batchWithThousandTasks();
     if (wanted("tableview"))

@@ -79,7 +79,9 @@ void TErrorReport::report(const char* utf8Message) noexcept
     } catch (...) {
         toStandardError(utf8Message);
     }
-    reserve_ = std::malloc(reserveBytes);
+    // A report made while this one's box was open has set a reserve aside already.
+    if (!reserve_)
+        reserve_ = std::malloc(reserveBytes);
 }
 
 // A report made while the box is open (ticks go on behind it) gets a box
