@@ -263,6 +263,15 @@ void hugeNameInTheNameField()
     figure("name_field_key_ms_short", shortKey);
     figure("name_field_key_ms_10mb", hugeKey);
     figure("name_field_ratio_10mb_to_short", std::max(hugeRepaint / shortRepaint, hugeKey / shortKey));
+    // Typing changes the text, which QLineEdit lays out whole again.
+    auto* field = form->findChild<QLineEdit*>(QStringLiteral("txtName"));
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(field, &typed);
+    field->repaint();
+    std::printf(
+        "info one character typed into a 10 MB name: %.1f ms\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
 }
 
 // Qt's own answer to the list box: a QListView with uniform item sizes over

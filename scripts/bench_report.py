@@ -89,6 +89,11 @@ def window_figures():
     print(f"info  baseline QTableView (fixed sections) over the log, one tick of 1000 tasks with its refresh: "
           f"{f['tableview_tick_refresh_ms_empty_log']:.3f} ms at an empty log, "
           f"{f['tableview_tick_refresh_ms_full_log']:.3f} ms nearly full")
+    print(f"info  name field, repaint: {f['name_field_repaint_ms_short']:.3f} ms with a short name, "
+          f"{f['name_field_repaint_ms_10mb']:.3f} ms with a 10 MB one; key press: {f['name_field_key_ms_short']:.3f} "
+          f"and {f['name_field_key_ms_10mb']:.3f} ms")
+    record("name field with a 10 MB name against a short one, repaint or key press", f["name_field_ratio_10mb_to_short"],
+           "<= 2", f["name_field_ratio_10mb_to_short"] <= 2)
     record("one 1 ms batch (16 ticks) of 1000 tasks with its refresh", f["batch16_ms_1000_tasks"], "<= 16 ms",
            f["batch16_ms_1000_tasks"] <= 16, " ms")
     accessible = accessible_batch()

@@ -4,10 +4,12 @@
 #include "button.h"
 #include "formstyle.h"
 #include "listbox.h"
+#include "longtextpainter.h"
 #include "spinedit.h"
 #include "stringgrid.h"
 #include "ticker.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -110,6 +112,8 @@ QWidget* makeEdit(QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setMaxLength(std::numeric_limits<int>::max());
+    static TLongTextPainter* const longTexts = new TLongTextPainter(qApp);
+    longTexts->watch(edit);
     return edit;
 }
 
