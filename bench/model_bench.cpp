@@ -1,10 +1,12 @@
 // Tick cost at an empty and at a nearly full log, the slowest tick of a run
 // to capacity, and the log's memory per row at its capacity.
+#include "heap.h"
+#include "logfill.h"
 #include "scheduler.h"
 
-#include <benchmark/benchmark.h>
-
 #include <malloc.h>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,12 +14,6 @@
 #include <string>
 
 namespace {
-
-std::size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 std::unique_ptr<TScheduler> schedulerWithTasks(int tasks)
 {
@@ -28,13 +24,6 @@ std::unique_ptr<TScheduler> schedulerWithTasks(int tasks)
     }
     scheduler->start();
     return scheduler;
-}
-
-void fillLogTo(TScheduler& scheduler, int rows)
-{
-    TTask filler("filler", 1, 1);
-    while (scheduler.log().rowCount() < rows)
-        scheduler.log().writeTaskToTable(filler, nullptr, {});
 }
 
 struct TRunTimes {
@@ -103,12 +92,12 @@ void BM_LogBytesPerRowAtCapacity(benchmark::State& state)
     const int tasks = static_cast<int>(state.range(0));
     double bytesPerRow = 0;
     for (auto _ : state) {
-        const std::size_t before = heapInUse();
+        const std::size_t before = test_support::heapInUse();
         auto scheduler = schedulerWithTasks(tasks);
         while (scheduler->tasks().count() > 0 && scheduler->log().hasRoomFor(scheduler->tasks().count()))
             scheduler->tick({});
-        fillLogTo(*scheduler, TStatusLog::capacity);
-        bytesPerRow = static_cast<double>(heapInUse() - before) / TStatusLog::capacity;
+        test_support::fillLogTo(scheduler->log(), TStatusLog::capacity);
+        bytesPerRow = static_cast<double>(test_support::heapInUse() - before) / TStatusLog::capacity;
     }
     state.counters["bytes_per_row"] = bytesPerRow;
 }

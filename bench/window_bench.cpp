@@ -2,7 +2,9 @@
 // platform. Prints one line per figure: "figure <name> <value>", and the
 // series for the plot as "series <kind> <log rows> <tick+refresh us> <bytes>".
 #include "formstyle.h"
+#include "heap.h"
 #include "listbox.h"
+#include "logfill.h"
 #include "qtext.h"
 #include "spinedit.h"
 #include "statuslog.h"
@@ -27,7 +29,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -40,12 +41,6 @@ void figure(const char* name, double value)
 {
     std::printf("figure %s %.3f\n", name, value);
     std::fflush(stdout);
-}
-
-std::size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
 }
 
 double cpuSeconds()
@@ -157,10 +152,7 @@ void rateWithThousandTasksUntilFull()
 
 void fillLog(TForm1& form, int rows)
 {
-    TStatusLog& log = form.scheduler().log();
-    const TTask filler("filler", 1, 1);
-    while (log.rowCount() < rows)
-        log.writeTaskToTable(filler, nullptr, {});
+    test_support::fillLogTo(form.scheduler().log(), rows);
 }
 
 // One tick of the listed tasks and the refresh it causes, painted at once.
@@ -368,9 +360,7 @@ void tableViewOverTheLog()
             const std::string name = "Задача " + std::to_string(i);
             scheduler.tasks().add(name, makeTask(name, 1000000, static_cast<std::int16_t>(1 + i % 1000)));
         }
-        const TTask filler("filler", 1, 1);
-        while (scheduler.log().rowCount() < rows)
-            scheduler.log().writeTaskToTable(filler, nullptr, {});
+        test_support::fillLogTo(scheduler.log(), rows);
         TLogTableModel model(scheduler.log());
         QTableView view;
         view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -400,17 +390,17 @@ void seriesAgainstLogLength()
 {
     constexpr int tasks = 1000;
     for (int rows : {1, 131072, 262144, 393216, 524288, 655360, 786432, 917504, TStatusLog::capacity - 60000}) {
-        const std::size_t before = heapInUse();
+        const std::size_t before = test_support::heapInUse();
         auto form = shownForm(tasks);
         fillLog(*form, rows);
         form->dispatch([] {});
-        const std::size_t bytes = heapInUse() - before;
+        const std::size_t bytes = test_support::heapInUse() - before;
         const double us = tickAndRefreshUs(*form, 50);
         std::printf("series program %d %.1f %zu\n", rows, us, bytes);
         std::fflush(stdout);
     }
     for (int rows : {1, 32768, 65536, 131072, 196608, 262144}) {
-        const std::size_t before = heapInUse();
+        const std::size_t before = test_support::heapInUse();
         auto table = std::make_unique<QTableWidget>(0, 4);
         table->resize(217, 120);
         table->show();
@@ -426,7 +416,7 @@ void seriesAgainstLogLength()
         };
         appendRows(rows, QStringLiteral("filler"));
         QApplication::processEvents();
-        const std::size_t bytes = heapInUse() - before;
+        const std::size_t bytes = test_support::heapInUse() - before;
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < 10; ++i) {

@@ -52,11 +52,6 @@ std::string TStatusLog::cell(int column, int row) const
     checkCell(column, row);
     if (row == 0)
         return header_[static_cast<std::size_t>(column)];
-    if (!editedCells_.empty()) {
-        const auto edited = editedCells_.find({column, row});
-        if (edited != editedCells_.end())
-            return edited->second;
-    }
     const Row& r = rowAt(row);
     switch (column) {
     case 0: return names_[r.nameId];
@@ -68,11 +63,11 @@ std::string TStatusLog::cell(int column, int row) const
 
 void TStatusLog::setCell(int column, int row, std::string text)
 {
-    checkCell(column, row);
-    if (row == 0)
-        header_[static_cast<std::size_t>(column)] = std::move(text);
-    else
-        editedCells_[{column, row}] = std::move(text);
+    if (column < 0 || column > 3)
+        throw listIndexError(column);
+    if (row != 0)
+        throw listIndexError(row);
+    header_[static_cast<std::size_t>(column)] = std::move(text);
 }
 
 std::uint32_t TStatusLog::internName(const std::string& name)

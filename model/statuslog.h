@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +39,8 @@ public:
 
     // Text of one cell; throws the list-index error outside the table.
     std::string cell(int column, int row) const;
-    // Overwrites one cell of an existing row (the header, in practice).
+    // Writes one cell of the header row, row 0: the only row that can be
+    // set, as written rows never change. Any other row is an index error.
     void setCell(int column, int row, std::string text);
 
     // Appends one row for `task` at `time`; throws the full-log error,
@@ -89,7 +89,6 @@ private:
 
     std::string timeSeparator_;
     std::array<std::string, 4> header_;
-    std::map<std::pair<int, int>, std::string> editedCells_;
 
     std::vector<std::unique_ptr<Row[]>> chunks_;
     std::size_t rowsWritten_ = 0;

@@ -68,6 +68,8 @@ private:
     std::unique_ptr<TErrorReport> errorReport_;
     std::string displayedName_;
 
+    // The controls, under the window's designed names (their objectName too);
+    // made in unit1_layout.cpp.
     QLineEdit* txtName = nullptr;
     TSpinEdit* numOpCount = nullptr;
     TSpinEdit* numPriority = nullptr;

@@ -1,5 +1,7 @@
 #include "decimal.h"
 
+#include "gtestsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,16 +9,10 @@
 
 namespace {
 
-struct DecimalCase {
-    const char* name;
+struct DecimalCase : test_support::TNamedCase {
     std::string text;
     std::optional<std::int32_t> value;
 };
-
-void PrintTo(const DecimalCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ParseDecimal : public testing::TestWithParam<DecimalCase> { };
 

@@ -4,6 +4,9 @@
 #include "modelerror.h"
 #include "scheduler.h"
 
+#include "gtestsupport.h"
+#include "logfill.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -56,15 +59,9 @@ TState stateOf(const TScheduler& s)
     return state;
 }
 
-struct TSituation {
-    const char* name;
+struct TSituation : test_support::TNamedCase {
     std::function<void(TScheduler&)> prepare;
 };
-
-void PrintTo(const TSituation& situation, std::ostream* os)
-{
-    *os << situation.name;
-}
 
 TTaskPtr add(TScheduler& s, const std::string& name, int actions, int priority)
 {
@@ -76,9 +73,7 @@ TTaskPtr add(TScheduler& s, const std::string& name, int actions, int priority)
 // The next tick's rows start a new chunk of the log's store.
 void fillToAChunkEdge(TScheduler& s)
 {
-    const TTask filler("filler", 1, 1);
-    while (s.log().rowCount() < 65536)
-        s.log().writeTaskToTable(filler, nullptr, {});
+    test_support::fillLogTo(s.log(), 65536);
 }
 
 const TSituation situations[] = {
@@ -147,8 +142,7 @@ TEST_P(TickOutOfMemory, FailsWholeAtEveryAllocationAndTheNextTickSucceeds)
     EXPECT_GT(failedTicks, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Situations, TickOutOfMemory, testing::ValuesIn(situations),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Situations, TickOutOfMemory, testing::ValuesIn(situations), test_support::TCaseName());
 
 TEST(AddOutOfMemory, AnAddThatFailsLeavesTheListAsItWas)
 {

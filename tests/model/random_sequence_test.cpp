@@ -1,5 +1,7 @@
 #include "modelchecker.h"
 
+#include "gtestsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,17 +9,11 @@
 
 namespace {
 
-struct SequenceCase {
-    const char* name;
+struct SequenceCase : test_support::TNamedCase {
     std::uint32_t seed;
     int steps;
     int maxListed;
 };
-
-void PrintTo(const SequenceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RandomSequence : public testing::TestWithParam<SequenceCase> { };
 
@@ -45,7 +41,7 @@ TEST_P(RandomSequence, KeepsEveryInvariant)
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSequence,
     testing::Values(SequenceCase {"few_tasks", 1, 20000, 4}, SequenceCase {"some_tasks", 2, 20000, 16},
         SequenceCase {"many_tasks", 3, 10000, 200}, SequenceCase {"another_seed", 20261222, 20000, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::TCaseName());
 
 TEST(ExpectedChoice, RestatesTheRuleOnAFewLists)
 {

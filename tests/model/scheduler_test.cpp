@@ -1,6 +1,9 @@
 #include "modelerror.h"
 #include "scheduler.h"
 
+#include "gtestsupport.h"
+#include "logfill.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,16 +83,10 @@ TEST_F(Scheduler, EqualPrioritiesRunTopToBottom)
     EXPECT_EQ(tick(), (Rows {"Down Выполняется"}));
 }
 
-struct EndsAtOnceCase {
-    const char* name;
+struct EndsAtOnceCase : test_support::TNamedCase {
     int actions;
     int priority;
 };
-
-void PrintTo(const EndsAtOnceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RunEndsOnItsFirstTick : public Scheduler, public testing::WithParamInterface<EndsAtOnceCase> { };
 
@@ -105,7 +102,7 @@ TEST_P(RunEndsOnItsFirstTick, LogsTheTaskOnceAndRemovesItWithoutAnAction)
 INSTANTIATE_TEST_SUITE_P(Tasks, RunEndsOnItsFirstTick,
     testing::Values(EndsAtOnceCase {"PriorityZero", 4, 0}, EndsAtOnceCase {"NoActions", 0, 7},
         EndsAtOnceCase {"NegativeActions", -3, 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::TCaseName());
 
 TEST_F(Scheduler, EmptyListChoosesThePlaceholderEveryTickAndLogsNothing)
 {
@@ -235,18 +232,12 @@ TEST_F(Scheduler, ANewNameShowsInTheLogAtOnceButInTheDisplayOnlyAtTheNextChoice)
     EXPECT_EQ(s.shownName(), "Renamed");
 }
 
-struct EditCase {
-    const char* name;
+struct EditCase : test_support::TNamedCase {
     int priority;
     int actions;
     bool blocked;
     bool staysListed;
 };
-
-void PrintTo(const EditCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class EditOfTheRunningTask : public Scheduler, public testing::WithParamInterface<EditCase> { };
 
@@ -268,7 +259,7 @@ TEST_P(EditOfTheRunningTask, EndsTheRunAtTheNextTick)
 INSTANTIATE_TEST_SUITE_P(Edits, EditOfTheRunningTask,
     testing::Values(EditCase {"Blocked", 5, 9, true, true}, EditCase {"PriorityZero", 0, 9, false, false},
         EditCase {"NoActionsLeft", 5, 0, false, false}, EditCase {"NegativeActions", 5, -1, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::TCaseName());
 
 TEST_F(Scheduler, APositiveCountSavedOnTheRunningTaskIsOverwrittenByTheShownCount)
 {
@@ -292,12 +283,7 @@ TEST_F(Scheduler, ShownValuesAreClampedIntoTheDisplayRanges)
 
 class FullLogScheduler : public Scheduler {
 protected:
-    void fillLogTo(int rows)
-    {
-        TTask filler("filler", 1, 1);
-        while (s.log().rowCount() < rows)
-            s.log().writeTaskToTable(filler, nullptr, {});
-    }
+    void fillLogTo(int rows) { test_support::fillLogTo(s.log(), rows); }
 };
 
 TEST_F(FullLogScheduler, ATickThatWouldOverflowTheLogChangesNothingAndStopsTheTicks)
@@ -310,12 +296,7 @@ TEST_F(FullLogScheduler, ATickThatWouldOverflowTheLogChangesNothingAndStopsTheTi
     s.start(); // idle: the refused tick must not make a choice
     b->blocked = true;
 
-    try {
-        tick();
-        FAIL() << "no error from a tick beyond the capacity";
-    } catch (const TModelError& error) {
-        EXPECT_EQ(error.what(), std::string("Журнал заполнен: 1048560 строк. Моделирование остановлено"));
-    }
+    EXPECT_THROW_MSG(tick(), TModelError, "Журнал заполнен: 1048560 строк. Моделирование остановлено");
     EXPECT_FALSE(s.ticking());
     EXPECT_FALSE(s.running());
     EXPECT_EQ(s.currentTask(), b);

@@ -1,6 +1,9 @@
 #include "modelerror.h"
 #include "statuslog.h"
 
+#include "gtestsupport.h"
+#include "logfill.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -75,16 +78,10 @@ TEST(StatusLog, RowsKeepTheNameAndPriorityTheTaskHadWhenTheyWereWritten)
     EXPECT_EQ(rowOf(log, 3)[0], "A");
 }
 
-struct RenameCase {
-    const char* name;
+struct RenameCase : test_support::TNamedCase {
     std::string before;
     std::string after;
 };
-
-void PrintTo(const RenameCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RenameOfSameLength : public testing::TestWithParam<RenameCase> { };
 
@@ -127,17 +124,11 @@ TEST(StatusLog, ANewTaskAtAFreedAddressIsLoggedWithItsOwnName)
     }
 }
 
-struct StatusCase {
-    const char* name;
+struct StatusCase : test_support::TNamedCase {
     bool blocked;
     bool current;
     const char* word;
 };
-
-void PrintTo(const StatusCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class StatusWord : public testing::TestWithParam<StatusCase> { };
 
@@ -153,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Precedence, StatusWord,
     testing::Values(StatusCase {"BlockedAndCurrent", true, true, "Выполняется"},
         StatusCase {"Current", false, true, "Выполняется"}, StatusCase {"Blocked", true, false, "Ожидает"},
         StatusCase {"Neither", false, false, "Готов"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::TCaseName());
 
 TEST(StatusWord, NoCurrentTaskMeansNoRunningRow)
 {
@@ -161,17 +152,11 @@ TEST(StatusWord, NoCurrentTaskMeansNoRunningRow)
     EXPECT_EQ(statusOf(task, nullptr), TTaskStatus::ready);
 }
 
-struct TimeCase {
-    const char* name;
+struct TimeCase : test_support::TNamedCase {
     TTimeOfDay time;
     const char* separator;
     const char* text;
 };
-
-void PrintTo(const TimeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class TimeText : public testing::TestWithParam<TimeCase> { };
 
@@ -185,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, TimeText,
         TimeCase {"JustAfterMidnight", {0, 5, 0}, ":", "00:05:00"},
         TimeCase {"LastSecond", {23, 59, 59}, ":", "23:59:59"}, TimeCase {"DotSeparator", {9, 5, 7}, ".", "09.05.07"},
         TimeCase {"LongSeparator", {9, 5, 7}, " h ", "09 h 05 h 07"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::TCaseName());
 
 TEST(StatusLog, LogsTimeWithTheSeparatorItWasGiven)
 {
@@ -204,6 +189,17 @@ TEST(StatusLog, CellOutsideTheTableIsAnIndexError)
     EXPECT_THROW(log.setCell(0, -1, "x"), TModelError);
 }
 
+TEST(StatusLog, OnlyTheHeaderRowCanBeSet)
+{
+    TStatusLog log;
+    TTaskList list;
+    list.add("A", makeTask("A", 1, 1));
+    log.writeToTable(list, nullptr, {});
+    EXPECT_THROW(log.setCell(0, 1, "x"), TModelError);
+    EXPECT_THROW(log.setCell(4, 0, "x"), TModelError);
+    EXPECT_EQ(log.cell(0, 1), "A");
+}
+
 // Fills the real log to one row short of its capacity, once for all tests
 // that need a nearly full log.
 class NearlyFullLog : public testing::Test {
@@ -211,9 +207,7 @@ protected:
     static void SetUpTestSuite()
     {
         log_ = new TStatusLog;
-        TTask filler("filler", 1, 1);
-        while (log_->rowCount() < TStatusLog::capacity - 1)
-            log_->writeTaskToTable(filler, nullptr, {12, 0, 0});
+        test_support::fillLogTo(*log_, TStatusLog::capacity - 1);
     }
     static void TearDownTestSuite()
     {
@@ -231,12 +225,8 @@ TEST_F(NearlyFullLog, RefusesATickThatWouldNotFitWithoutWritingAnyOfIt)
     two.add("A", makeTask("A", 1, 1));
     two.add("B", makeTask("B", 1, 1));
 
-    try {
-        log_->writeToTable(two, nullptr, {});
-        FAIL() << "a tick beyond the capacity was written";
-    } catch (const TModelError& error) {
-        EXPECT_EQ(error.what(), std::string("Журнал заполнен: 1048560 строк. Моделирование остановлено"));
-    }
+    EXPECT_THROW_MSG(
+        log_->writeToTable(two, nullptr, {}), TModelError, "Журнал заполнен: 1048560 строк. Моделирование остановлено");
     EXPECT_EQ(log_->rowCount(), TStatusLog::capacity - 1);
 }
 

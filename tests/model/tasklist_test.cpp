@@ -1,6 +1,8 @@
 #include "modelerror.h"
 #include "tasklist.h"
 
+#include "gtestsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,17 +15,11 @@ struct TaskEntry {
     bool blocked;
 };
 
-struct SelectionCase {
-    const char* name;
+struct SelectionCase : test_support::TNamedCase {
     std::vector<TaskEntry> tasks;
     int expectedIndex; // -1: the placeholder
     std::vector<bool> blockedAfter; // every listed task's flag afterwards
 };
-
-void PrintTo(const SelectionCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class SelectNextTask : public testing::TestWithParam<SelectionCase> { };
 
@@ -124,15 +120,8 @@ TEST_P(ListIndexError, NamesTheIndexInDecimal)
     const int index = GetParam();
     const std::string expected = "List index out of bounds (" + std::to_string(index) + ")";
 
-    for (auto access :
-        {+[](const TTaskList&l, int i) { (void)l.taskAt(i); }, +[](const TTaskList&l, int i) { (void)l.textAt(i); }}) {
-        try {
-            access(list, index);
-            ADD_FAILURE() << "no error for index " << index;
-        } catch (const TModelError& error) {
-            EXPECT_EQ(error.what(), expected);
-        }
-    }
+    EXPECT_THROW_MSG((void)list.taskAt(index), TModelError, expected);
+    EXPECT_THROW_MSG((void)list.textAt(index), TModelError, expected);
     EXPECT_EQ(list.count(), 1);
 }
 

@@ -6,6 +6,8 @@
 #include "replaytool.h"
 #include "scenario.h"
 
+#include "gtestsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,17 +63,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScenarioFile,
         return name;
     });
 
-struct TBadLine {
-    const char* name;
+struct TBadLine : test_support::TNamedCase {
     const char* scenario;
     int line;
     const char* message;
 };
-
-void PrintTo(const TBadLine& bad, std::ostream* os)
-{
-    *os << bad.name;
-}
 
 class BadLine : public testing::TestWithParam<TBadLine> { };
 
@@ -100,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
         TBadLine {"ClockOutOfRange", "clock 24:00:00\n", 1, "время в виде чч:мм:сс: 24:00:00"},
         TBadLine {"ClockWithoutSeconds", "clock 10:00\n", 1, "время в виде чч:мм:сс: 10:00"},
         TBadLine {"IntervalBeyond32Bits", "interval 99999999999\n", 1, "длительность: не число: 99999999999"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::TCaseName());
 
 TEST(ScenarioReading, NumbersAreClampedIntoTheBoxesRangesAndQuotesHoldBlanks)
 {

@@ -86,7 +86,7 @@ private slots:
     {
         addTask(QStringLiteral("A"), 5, 10);
         typeInto("txtNameEdit", QStringLiteral("B"));
-        answeringErrors([this] { click("btnSave"); });
+        click("btnSave");
         QCOMPARE(errors_.size(), 1u);
         QCOMPARE(errors_[0].text, QStringLiteral("List index out of bounds (-1)"));
         QCOMPARE(errors_[0].title, applicationTitle(QApplication::applicationFilePath()));
@@ -97,7 +97,7 @@ private slots:
     void backspaceInTheEmptyListShowsTheIndexError()
     {
         control("listTasks")->setFocus();
-        answeringErrors([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         QCOMPARE(errors_.size(), 1u);
         QCOMPARE(errors_[0].text, QStringLiteral("List index out of bounds (-1)"));
         QCOMPARE(control<QLineEdit>("txtNameEdit")->text(), QString());
@@ -169,7 +169,7 @@ private slots:
         const QString fullLog = withFullStop(QString::fromStdString(TStatusLog::fullMessage()));
         // No selection: a box opens, and the ticks go on behind it until the
         // full log opens a second box on top of it.
-        answeringErrors([this] { click("btnSave"); },
+        answeringRealBoxes([this] { click("btnSave"); },
             [&](const QMessageBox& box) { return box.text() == fullLog || !errors_.empty(); });
         QCOMPARE(errors_.size(), 2u);
         QCOMPARE(errors_[0].text, fullLog);

@@ -125,10 +125,8 @@ private slots:
             addTask(QStringLiteral("T%1").arg(i), 1000000, 5);
         fillLogTo(TStatusLog::capacity - 100);
         typeInto("numInterval", QStringLiteral("1"));
-        answeringErrors([this] {
-            click("btnname");
-            QTest::qWait(300);
-        });
+        click("btnname");
+        QTRY_COMPARE_WITH_TIMEOUT(errors_.size(), 1u, 5000);
         const QString fullLog = withFullStop(QString::fromStdString(TStatusLog::fullMessage()));
         QCOMPARE(errors_.size(), 1u);
         QCOMPARE(errors_[0].text, fullLog);
@@ -146,10 +144,8 @@ private slots:
         clickLine(1);
         click("btnStopTask");
         QCOMPARE(listLines().size(), 9);
-        answeringErrors([this] {
-            click("btnname");
-            QTest::qWait(100);
-        });
+        click("btnname");
+        QTRY_COMPARE_WITH_TIMEOUT(errors_.size(), 2u, 5000);
         QCOMPARE(errors_.size(), 2u);
         QCOMPARE(errors_[1].text, fullLog);
         QCOMPARE(scheduler().log().rowCount(), TStatusLog::capacity);

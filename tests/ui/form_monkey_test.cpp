@@ -28,13 +28,11 @@ private slots:
         targets_ = clickTargets();
         typeInto("numInterval", QStringLiteral("2"));
         click("btnname");
-        answeringErrors([this] {
-            for (int action = 0; action < 3000; ++action) {
-                act();
-                if (action % 25 == 0)
-                    QTest::qWait(3);
-            }
-        });
+        for (int action = 0; action < 3000; ++action) {
+            act();
+            if (action % 25 == 0)
+                QTest::qWait(3);
+        }
         qInfo("seed %u: %d listed, %d log rows, %zu error boxes closed", seed, scheduler().tasks().count(),
             scheduler().log().rowCount(), errors_.size());
         checkWindowAgreesWithModel();

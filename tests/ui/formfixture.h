@@ -3,6 +3,7 @@
 #include "errorreport.h"
 #include "formstyle.h"
 #include "listbox.h"
+#include "logfill.h"
 #include "spinedit.h"
 #include "statuslog.h"
 #include "stringgrid.h"
@@ -43,8 +44,14 @@ protected slots:
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         errors_.clear();
+        // Each report is recorded instead of opening its box.
+        TErrorReport::answerWith([this](const QMessageBox& box) { errors_.push_back(shownError(box)); });
     }
-    void cleanup() { form_.reset(); }
+    void cleanup()
+    {
+        TErrorReport::answerWith({});
+        form_.reset();
+    }
 
 protected:
     template <class T = QWidget> T* control(const char* name) const
@@ -83,10 +90,7 @@ protected:
     // Fills the log through the model, as a long run would, and shows it.
     void fillLogTo(int rows)
     {
-        TStatusLog& log = scheduler().log();
-        const TTask filler("filler", 0, 0);
-        while (log.rowCount() < rows)
-            log.writeTaskToTable(filler, nullptr, {});
+        test_support::fillLogTo(scheduler().log(), rows);
         form_->dispatch([] {});
     }
     void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
@@ -128,16 +132,19 @@ protected:
         return grid->cellText(0, row) + u'|' + grid->cellText(1, row) + u'|' + grid->cellText(2, row);
     }
 
-    // Answers every error box that opens while `action` runs, recording
-    // it; a box is left open until `ready` agrees.
-    void answeringErrors(const std::function<void()>& action, const std::function<bool(const QMessageBox&)>& ready = {})
+    static TShownError shownError(const QMessageBox& box) { return {box.windowTitle(), box.text(), box.icon()}; }
+
+    // Lets the real boxes open while `action` runs, and answers each one
+    // once `ready` agrees, recording it.
+    void answeringRealBoxes(const std::function<void()>& action, const std::function<bool(const QMessageBox&)>& ready)
     {
+        TErrorReport::answerWith({});
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, this, [this, ready] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || (ready && !ready(*box)))
+            if (!box || !ready(*box))
                 return;
-            errors_.push_back({box->windowTitle(), box->text(), box->icon()});
+            errors_.push_back(shownError(*box));
             box->button(QMessageBox::Ok)->click();
             // The offscreen platform hands the activation back to nobody
             // when a dialog closes; a window manager gives it to the window.

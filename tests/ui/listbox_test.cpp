@@ -113,40 +113,34 @@ private slots:
     void keys_data()
     {
         QTest::addColumn<int>("selectedBefore");
-        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QTestEventList>("keys");
         QTest::addColumn<int>("selectedAfter");
         QTest::addColumn<int>("clicks");
-        // Keys: ↓ Down, ↑ Up, ⌫ Backspace; anything else is typed.
-        QTest::newRow("down moves and clicks") << 0 << QStringLiteral("↓") << 1 << 1;
-        QTest::newRow("up at the top clicks nothing") << 0 << QStringLiteral("↑") << 0 << 0;
-        QTest::newRow("down at the bottom clicks nothing") << 3 << QStringLiteral("↓") << 3 << 0;
-        QTest::newRow("type-ahead ignores case") << -1 << QStringLiteral("Be") << 1 << 2;
-        QTest::newRow("type-ahead first match from the top") << 3 << QStringLiteral("a") << 0 << 1;
-        QTest::newRow("type-ahead cyrillic ignoring case") << -1 << QStringLiteral("бЕ") << 2 << 2;
-        QTest::newRow("prefix grows with each character") << -1 << QStringLiteral("алЬ") << 3 << 3;
-        QTest::newRow("no match keeps the selection") << 1 << QStringLiteral("z") << 1 << 0;
-        QTest::newRow("backspace to empty prefix selects line 0") << 2 << QStringLiteral("б⌫") << 0 << 2;
-        QTest::newRow("backspace with no prefix selects line 0") << 3 << QStringLiteral("⌫") << 0 << 1;
-        QTest::newRow("backspace to shorter prefix") << -1 << QStringLiteral("al⌫") << 0 << 3;
+        QTestEventList backspaceToEmpty = typed(QStringLiteral("б"));
+        backspaceToEmpty.addKeyClick(Qt::Key_Backspace);
+        QTestEventList backspaceToShorter = typed(QStringLiteral("al"));
+        backspaceToShorter.addKeyClick(Qt::Key_Backspace);
+        QTest::newRow("down moves and clicks") << 0 << keysOf({Qt::Key_Down}) << 1 << 1;
+        QTest::newRow("up at the top clicks nothing") << 0 << keysOf({Qt::Key_Up}) << 0 << 0;
+        QTest::newRow("down at the bottom clicks nothing") << 3 << keysOf({Qt::Key_Down}) << 3 << 0;
+        QTest::newRow("type-ahead ignores case") << -1 << typed(QStringLiteral("Be")) << 1 << 2;
+        QTest::newRow("type-ahead first match from the top") << 3 << typed(QStringLiteral("a")) << 0 << 1;
+        QTest::newRow("type-ahead cyrillic ignoring case") << -1 << typed(QStringLiteral("бЕ")) << 2 << 2;
+        QTest::newRow("prefix grows with each character") << -1 << typed(QStringLiteral("алЬ")) << 3 << 3;
+        QTest::newRow("no match keeps the selection") << 1 << typed(QStringLiteral("z")) << 1 << 0;
+        QTest::newRow("backspace to empty prefix selects line 0") << 2 << backspaceToEmpty << 0 << 2;
+        QTest::newRow("backspace with no prefix selects line 0") << 3 << keysOf({Qt::Key_Backspace}) << 0 << 1;
+        QTest::newRow("backspace to shorter prefix") << -1 << backspaceToShorter << 0 << 3;
     }
     void keys()
     {
         QFETCH(int, selectedBefore);
-        QFETCH(QString, keys);
+        QFETCH(QTestEventList, keys);
         QFETCH(int, selectedAfter);
         QFETCH(int, clicks);
         box_->setSelectedIndex(selectedBefore);
         box_->setFocus();
-        for (const QChar key : keys) {
-            if (key == u'↓')
-                QTest::keyClick(box_.get(), Qt::Key_Down);
-            else if (key == u'↑')
-                QTest::keyClick(box_.get(), Qt::Key_Up);
-            else if (key == u'⌫')
-                QTest::keyClick(box_.get(), Qt::Key_Backspace);
-            else
-                typeText(box_.get(), QString(key));
-        }
+        keys.simulate(box_.get());
         QCOMPARE(box_->selectedIndex(), selectedAfter);
         QCOMPARE(clicks_->count(), clicks);
     }

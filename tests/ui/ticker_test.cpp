@@ -1,3 +1,4 @@
+#include "thrown.h"
 #include "ticker.h"
 
 #include <QSignalSpy>
@@ -63,13 +64,9 @@ private slots:
     {
         TRefusedTicker ticker;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, ticker.sync(true, 1000));
-        try {
-            ticker.sync(true, 2000);
-        } catch (const std::runtime_error& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Not enough timers available"));
-            return;
-        }
-        QFAIL("no error raised");
+        const auto message = test_support::messageThrown<std::runtime_error>([&] { ticker.sync(true, 2000); });
+        QCOMPARE(
+            QString::fromStdString(message.value_or("nothing thrown")), QStringLiteral("Not enough timers available"));
     }
 };
 

@@ -1,0 +1,14 @@
+#include "logfill.h"
+
+#include "statuslog.h"
+
+namespace test_support {
+
+void fillLogTo(TStatusLog& log, int rows)
+{
+    const TTask filler("filler", 1, 1);
+    while (log.rowCount() < rows)
+        log.writeTaskToTable(filler, nullptr, {12, 0, 0});
+}
+
+} // namespace test_support
