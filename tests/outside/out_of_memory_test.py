@@ -10,39 +10,10 @@ import time
 
 import pyatspi
 
+from atspi_client import add_task, application, check, named, press, wait_for
+
 program, limit_kib = sys.argv[1], int(sys.argv[2])
 TASKS = 100
-
-
-def wait_for(what, find, seconds=30):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.05)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-    print("ok  ", message, flush=True)
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name.lower() == "scheduler":
-            return app
-    return None
-
-
-def named(root, role, name):
-    return pyatspi.findDescendant(root, lambda node: node.getRole() == role and node.name == name)
-
-
-def press(root, caption):
-    named(root, pyatspi.ROLE_PUSH_BUTTON, caption).queryAction().doAction(0)
 
 
 def error_box(app):
@@ -60,14 +31,11 @@ def error_box(app):
 # them for ever (seen at 118000 KiB with the default 8 MiB stacks).
 running = subprocess.Popen(["bash", "-c", f'ulimit -s 1024; ulimit -v {limit_kib}; MALLOC_ARENA_MAX=1 exec "$0"', program])
 try:
-    app = wait_for("the program on the accessibility bus", application)
-    window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий"))
+    app = wait_for("the program on the accessibility bus", application, seconds=30)
+    window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий"), seconds=30)
     named(window, pyatspi.ROLE_SPIN_BUTTON, "Число действий:").queryValue().currentValue = 1000000
-    name_field = named(window, pyatspi.ROLE_TEXT, "Имя:")
     for i in range(TASKS):
-        name_field.queryEditableText().setTextContents(f"T{i}")
-        press(window, "Добавить задачу")
-        wait_for(f"T{i} added", lambda: name_field.queryText().characterCount == 0)
+        add_task(window, f"T{i}")
     tasks = named(window, pyatspi.ROLE_LIST, "Список запущенных задач:")
     check(tasks.childCount == TASKS, f"{TASKS} tasks listed")
 

@@ -8,41 +8,9 @@ import time
 
 import pyatspi
 
+from atspi_client import add_task, application, check, named, press, wait_for
+
 program = sys.argv[1]
-
-
-def wait_for(what, find, seconds=15):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.1)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name.lower() == "scheduler":
-            return app
-    return None
-
-
-def named(root, role, name):
-    return pyatspi.findDescendant(root, lambda node: node.getRole() == role and node.name == name)
-
-
-def press(root, caption):
-    button = named(root, pyatspi.ROLE_PUSH_BUTTON, caption)
-    assert button is not None, caption
-    button.queryAction().doAction(0)
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-    print("ok  ", message, flush=True)
 
 
 running = subprocess.Popen([program])
@@ -51,12 +19,8 @@ try:
     window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий"))
     check(True, "the window is a dialog named 'Планировщик заданий'")
 
-    name_field = named(window, pyatspi.ROLE_TEXT, "Имя:")
     for task in ("Первая", "Вторая"):
-        name_field.queryEditableText().setTextContents(task)
-        # A pressed button clicks a moment later; adding clears the field.
-        press(window, "Добавить задачу")
-        wait_for(f"'{task}' added", lambda: name_field.queryText().characterCount == 0)
+        add_task(window, task)
 
     interval = named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:")
     value = interval.queryValue()

@@ -5,34 +5,26 @@
 namespace {
 
 // One cell of the grid; it reads its text from the log whenever asked.
-class TAccessibleGridCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class TAccessibleGridCell : public TAccessiblePart<TStringGrid>, public QAccessibleTableCellInterface {
 public:
-    TAccessibleGridCell(TStringGrid* grid, int row, int column) : grid_(grid), row_(row), column_(column) { }
+    TAccessibleGridCell(TStringGrid* grid, int row, int column) : TAccessiblePart(grid), row_(row), column_(column) { }
 
-    bool isValid() const override { return grid_ && row_ < grid_->rowCount(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(grid_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return owner() && row_ < owner()->rowCount(); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
-    void setText(QAccessible::Text, const QString&) override { }
 
     QString text(QAccessible::Text type) const override
     {
         if (!isValid() || (type != QAccessible::Name && type != QAccessible::Value))
             return {};
-        return grid_->cellText(column_, row_);
+        return owner()->cellText(column_, row_);
     }
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect cell = grid_->cellRect(column_, row_);
-        return cell.isValid() ? QRect(grid_->viewport()->mapToGlobal(cell.topLeft()), cell.size()) : QRect();
+        const QRect cell = owner()->cellRect(column_, row_);
+        return cell.isValid() ? QRect(owner()->viewport()->mapToGlobal(cell.topLeft()), cell.size()) : QRect();
     }
 
     QAccessible::State state() const override
@@ -46,8 +38,8 @@ public:
         state.selectable = column_ > 0;
         state.focusable = column_ > 0;
         state.selected = isSelected();
-        state.focused = state.selected && grid_->hasFocus();
-        state.invisible = !grid_->cellRect(column_, row_).isValid();
+        state.focused = state.selected && owner()->hasFocus();
+        state.invisible = !owner()->cellRect(column_, row_).isValid();
         return state;
     }
 
@@ -58,7 +50,7 @@ public:
 
     bool isSelected() const override
     {
-        return grid_ && grid_->currentRow() == row_ && grid_->currentColumn() == column_;
+        return owner() && owner()->currentRow() == row_ && owner()->currentColumn() == column_;
     }
     QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface*> rowHeaderCells() const override
@@ -76,7 +68,6 @@ public:
 private:
     QAccessibleTableInterface* tableOf() const { return parent()->tableInterface(); }
 
-    QPointer<TStringGrid> grid_;
     int row_;
     int column_;
 };
@@ -84,12 +75,6 @@ private:
 } // namespace
 
 TAccessibleGrid::TAccessibleGrid(QWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) { }
-
-TAccessibleGrid::~TAccessibleGrid()
-{
-    for (const QAccessible::Id id : std::as_const(cells_))
-        QAccessible::deleteAccessibleInterface(id);
-}
 
 TStringGrid* TAccessibleGrid::grid() const
 {
@@ -122,13 +107,7 @@ QAccessibleInterface* TAccessibleGrid::cellAt(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return nullptr;
-    const int key = row * columnCount() + column;
-    const auto known = cells_.constFind(key);
-    if (known != cells_.constEnd())
-        return QAccessible::accessibleInterface(*known);
-    auto* cell = new TAccessibleGridCell(grid(), row, column);
-    cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
-    return cell;
+    return cells_.partFor(row * columnCount() + column, [&] { return new TAccessibleGridCell(grid(), row, column); });
 }
 
 QAccessibleInterface* TAccessibleGrid::child(int index) const

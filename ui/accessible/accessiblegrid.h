@@ -1,8 +1,8 @@
 #pragma once
 
+#include "accessiblepart.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
-#include <QPointer>
 
 class TStringGrid;
 
@@ -13,7 +13,6 @@ class TStringGrid;
 class TAccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit TAccessibleGrid(QWidget* grid);
-    ~TAccessibleGrid() override;
 
     TStringGrid* grid() const;
 
@@ -48,5 +47,5 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent*) override { }
 
 private:
-    mutable QHash<int, QAccessible::Id> cells_;
+    mutable TAccessibleParts<int> cells_;
 };

@@ -3,41 +3,30 @@
 #include "listbox.h"
 #include "tasklistmodel.h"
 
-#include <QPointer>
-
 namespace {
 
-class TAccessibleListLine : public QAccessibleInterface {
+class TAccessibleListLine : public TAccessiblePart<TListBox> {
 public:
-    TAccessibleListLine(TListBox* listBox, std::uint64_t entryId) : listBox_(listBox), entryId_(entryId) { }
+    TAccessibleListLine(TListBox* listBox, std::uint64_t entryId) : TAccessiblePart(listBox), entryId_(entryId) { }
 
-    int line() const { return listBox_ ? listBox_->model()->lineOfEntry(entryId_) : -1; }
-    std::uint64_t entryId() const { return entryId_; }
+    int line() const { return owner() ? owner()->model()->lineOfEntry(entryId_) : -1; }
 
     bool isValid() const override { return line() >= 0; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return listBox_ ? listBox_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(listBox_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    void setText(QAccessible::Text, const QString&) override { }
 
     QString text(QAccessible::Text type) const override
     {
         const int at = line();
         if (at < 0 || type != QAccessible::Name)
             return {};
-        return listBox_->lineText(at);
+        return owner()->lineText(at);
     }
 
     QRect rect() const override
     {
         const int at = line();
-        const QRect shown = at >= 0 ? listBox_->lineRect(at) : QRect();
-        return shown.isValid() ? QRect(listBox_->viewport()->mapToGlobal(shown.topLeft()), shown.size()) : QRect();
+        const QRect shown = at >= 0 ? owner()->lineRect(at) : QRect();
+        return shown.isValid() ? QRect(owner()->viewport()->mapToGlobal(shown.topLeft()), shown.size()) : QRect();
     }
 
     QAccessible::State state() const override
@@ -50,26 +39,19 @@ public:
         }
         state.selectable = true;
         state.focusable = true;
-        state.selected = at == listBox_->selectedIndex();
-        state.focused = listBox_->hasFocus() && at == listBox_->focusLine();
-        state.invisible = !listBox_->lineRect(at).isValid();
+        state.selected = at == owner()->selectedIndex();
+        state.focused = owner()->hasFocus() && at == owner()->focusLine();
+        state.invisible = !owner()->lineRect(at).isValid();
         return state;
     }
 
 private:
-    QPointer<TListBox> listBox_;
     std::uint64_t entryId_;
 };
 
 } // namespace
 
 TAccessibleListBox::TAccessibleListBox(QWidget* listBox) : QAccessibleWidget(listBox, QAccessible::List) { }
-
-TAccessibleListBox::~TAccessibleListBox()
-{
-    for (const QAccessible::Id id : std::as_const(items_))
-        QAccessible::deleteAccessibleInterface(id);
-}
 
 TListBox* TAccessibleListBox::listBox() const
 {
@@ -93,12 +75,7 @@ QAccessibleInterface* TAccessibleListBox::child(int index) const
     if (index < 0 || index >= childCount())
         return nullptr;
     const std::uint64_t entryId = listBox()->model()->entryId(index);
-    const auto known = items_.constFind(entryId);
-    if (known != items_.constEnd())
-        return QAccessible::accessibleInterface(*known);
-    auto* item = new TAccessibleListLine(listBox(), entryId);
-    items_.insert(entryId, QAccessible::registerAccessibleInterface(item));
-    return item;
+    return items_.partFor(entryId, [&] { return new TAccessibleListLine(listBox(), entryId); });
 }
 
 int TAccessibleListBox::indexOfChild(const QAccessibleInterface* child) const
@@ -128,12 +105,5 @@ QAccessibleInterface* TAccessibleListBox::focusChild() const
 
 void TAccessibleListBox::forgetRemovedLines()
 {
-    for (auto item = items_.begin(); item != items_.end();) {
-        if (listBox()->model()->lineOfEntry(item.key()) >= 0) {
-            ++item;
-            continue;
-        }
-        QAccessible::deleteAccessibleInterface(*item);
-        item = items_.erase(item);
-    }
+    items_.forget([this](std::uint64_t entryId) { return listBox()->model()->lineOfEntry(entryId) < 0; });
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "accessiblepart.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 
 #include <cstdint>
 
@@ -14,7 +15,6 @@ class TListBox;
 class TAccessibleListBox : public QAccessibleWidget {
 public:
     explicit TAccessibleListBox(QWidget* listBox);
-    ~TAccessibleListBox() override;
 
     TListBox* listBox() const;
 
@@ -29,5 +29,5 @@ public:
     void forgetRemovedLines();
 
 private:
-    mutable QHash<std::uint64_t, QAccessible::Id> items_;
+    mutable TAccessibleParts<std::uint64_t> items_;
 };
