@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <ostream>
 #include <string>
 
@@ -18,7 +19,11 @@ struct TNamedCase {
     const char* name;
 };
 
-inline void PrintTo(const TNamedCase& row, std::ostream* os)
+// Found for every row type derived from TNamedCase, and chosen over
+// GoogleTest's byte dump as the more constrained template.
+template <class Row>
+requires std::derived_from<Row, TNamedCase>
+void PrintTo(const Row& row, std::ostream* os)
 {
     *os << row.name;
 }
