@@ -90,11 +90,11 @@ void TForm1::connectHandlers()
 }
 
 // Qt must never see an exception leave a slot, so every handler runs here.
-void TForm1::dispatch(const std::function<void()>& handler)
+void TForm1::runHandler(void (*call)(void*), void* handler) noexcept
 {
     std::exception_ptr failure;
     try {
-        handler();
+        call(handler);
         refreshDisplay();
         return;
     } catch (...) {

@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 class QCheckBox;
 class QLabel;
@@ -38,7 +38,12 @@ public:
 
     // Handles one event: runs `handler`, then shows the new state; an
     // exception is reported in the error box and the program carries on.
-    void dispatch(const std::function<void()>& handler);
+    // The handler is called where it stands, never copied, so that
+    // dispatching needs no memory of its own.
+    template <class Handler> void dispatch(Handler&& handler)
+    {
+        runHandler([](void* call) { (*static_cast<std::remove_reference_t<Handler>*>(call))(); }, &handler);
+    }
 
     void FormCreate();
     void btnAddTaskClick();
@@ -53,6 +58,7 @@ public:
     void tickerTimer(int dueTicks = 1);
 
 private:
+    void runHandler(void (*call)(void*), void* handler) noexcept;
     void createControls();
     void createPanel1(QWidget* panel);
     void createPanel2(QWidget* panel);
