@@ -14,7 +14,7 @@ class TTaskListModel;
 //
 // It paints only the lines in view and keeps no per-line layout. At 10,000
 // lines a line added or removed costs about 0.5 ms with its paint, against
-// 1.1 to 1.6 ms for a QListView with uniform item sizes over the same model
+// 1.0 to 1.6 ms for a QListView with uniform item sizes over the same model
 // (bench/window_bench list, listview); bringing the model up to date walks
 // the list once. Its accessible interface is in accessible/.
 class TListBox : public QAbstractScrollArea {
