@@ -13,12 +13,8 @@ if [ -z "${SCHEDULER_ON_PRIVATE_BUS:-}" ]; then
   exit "$status"
 fi
 
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 1280x1024
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 # Asking for its address starts the accessibility bus; its registry is
 # started on the first call to it. Both answer before the program starts.
@@ -35,8 +31,5 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
-# libxkbcommon-x11 hands strndup a buffer that is not NUL-terminated, which
-# AddressSanitizer's strndup wrapper reports though strndup reads no further.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:intercept_strndup=0"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 "$@"

@@ -5,16 +5,8 @@ set -euo pipefail
 program=$1
 title="Планировщик заданий"
 
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-# libxkbcommon-x11 hands strndup a buffer that is not NUL-terminated, which
-# AddressSanitizer's strndup wrapper reports though strndup reads no further.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:intercept_strndup=0"
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 1024x768
 
 "$program" &
 app=$!
