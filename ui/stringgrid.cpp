@@ -101,13 +101,16 @@ void TStringGrid::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+// Rows below the view and columns beyond its right edge are not shown either.
 QRect TStringGrid::cellRect(int column, int row) const
 {
-    if (row < topRow_ || row >= rowCount_ || column < 0 || column >= columnCount()
-        || (column >= fixedColumns && column < leftColumn_))
+    if (row < topRow_ || row >= rowCount_ || row > topRow_ + viewport()->height() / rowPitch || column < 0
+        || column >= columnCount() || (column >= fixedColumns && column < leftColumn_))
         return {};
-    return QRect(
-        columnLeft(column), (row - topRow_) * rowPitch, columnWidths[static_cast<std::size_t>(column)], rowHeight);
+    const int left = columnLeft(column);
+    if (left >= viewport()->width())
+        return {};
+    return QRect(left, (row - topRow_) * rowPitch, columnWidths[static_cast<std::size_t>(column)], rowHeight);
 }
 
 void TStringGrid::paintEvent(QPaintEvent*)
@@ -118,7 +121,7 @@ void TStringGrid::paintEvent(QPaintEvent*)
     for (int row = topRow_; row <= lastRow; ++row) {
         for (int column = 0; column < columnCount(); ++column) {
             const QRect rect = cellRect(column, row);
-            if (rect.isValid() && rect.left() < viewport()->width())
+            if (rect.isValid())
                 paintCell(painter, column, row, rect);
         }
     }
@@ -191,9 +194,9 @@ void TStringGrid::showWholeTextTip(const QHelpEvent& event)
         return;
     }
     const QString text = cellText(cell.x(), cell.y());
-    const int room = columnWidths[static_cast<std::size_t>(cell.x())] - textMargin;
-    if (fontMetrics().horizontalAdvance(shownPart(text, 128)) > room)
-        QToolTip::showText(event.globalPos(), tipText(text), viewport(), cellRect(cell.x(), cell.y()));
+    const QRect shown = cellRect(cell.x(), cell.y()) & viewport()->rect();
+    if (fontMetrics().horizontalAdvance(shownPart(text, 128)) > shown.width() - textMargin)
+        QToolTip::showText(event.globalPos(), tipText(text), viewport(), shown);
     else
         QToolTip::hideText();
 }

@@ -260,6 +260,16 @@ private slots:
         QCOMPARE(table->rowCount(), TStatusLog::capacity);
         QCOMPARE(table->cellAt(TStatusLog::capacity - 1, 0)->text(QAccessible::Name), QStringLiteral("filler"));
         QCOMPARE(table->cellAt(TStatusLog::capacity - 1, 2)->text(QAccessible::Name), QStringLiteral("Готов"));
+        // As painted: the header row is in view, the last row is not, until scrolled to.
+        QVERIFY(!table->cellAt(0, 1)->state().invisible);
+        QVERIFY(table->cellAt(0, 1)->rect().isValid());
+        QVERIFY(table->cellAt(TStatusLog::capacity - 1, 1)->state().invisible);
+        QVERIFY(!table->cellAt(TStatusLog::capacity - 1, 1)->rect().isValid());
+        auto* grid = control<TStringGrid>("StringGrid1");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!table->cellAt(TStatusLog::capacity - 1, 1)->state().invisible);
+        QVERIFY(table->cellAt(0, 1)->state().invisible);
     }
 
     void gridCurrentCellIsTheFocusedChild()
