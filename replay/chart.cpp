@@ -1,6 +1,7 @@
 #include "chart.h"
 
 #include "replayrun.h"
+#include "statuspalette.h"
 
 #include <algorithm>
 #include <array>
@@ -103,21 +104,19 @@ void writeLane(std::ostream& out, const TTaskRecord& record, const TBands& bands
             if (counts[s] > counts[static_cast<std::size_t>(commonest)])
                 commonest = static_cast<TTaskStatus>(s);
         }
-        out << "<rect class=\"" << classOf(commonest) << "\" x=\"" << labelWidth + band * bands.width << "\" y=\""
-            << top << "\" width=\"" << bands.width << "\" height=\"" << laneHeight << "\" data-ticks=\"" << from << "-"
-            << to << "\"/>\n";
+        out << "<rect class=\"" << classOf(commonest) << "\" fill=\"" << statusFill(commonest).hex() << "\" x=\""
+            << labelWidth + band * bands.width << "\" y=\"" << top << "\" width=\"" << bands.width << "\" height=\""
+            << laneHeight << "\" data-ticks=\"" << from << "-" << to << "\"/>\n";
     }
 }
 
 void writeLegend(std::ostream& out)
 {
-    const std::pair<const char*, const char*> entries[]
-        = {{"running", "Выполняется"}, {"ready", "Готов"}, {"waiting", "Ожидает"}};
     int x = labelWidth;
-    for (const auto& [cls, word] : entries) {
-        out << "<rect class=\"" << cls << " legend\" x=\"" << x << "\" y=\"" << margin
-            << "\" width=\"14\" height=\"14\"/>"
-            << "<text x=\"" << x + 20 << "\" y=\"" << margin + 12 << "\">" << word << "</text>\n";
+    for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::ready, TTaskStatus::waiting}) {
+        out << "<rect class=\"" << classOf(status) << " legend\" fill=\"" << statusFill(status).hex() << "\" x=\"" << x
+            << "\" y=\"" << margin << "\" width=\"14\" height=\"14\"/>"
+            << "<text x=\"" << x + 20 << "\" y=\"" << margin + 12 << "\">" << statusWord(status) << "</text>\n";
         x += 130;
     }
 }
@@ -125,13 +124,14 @@ void writeLegend(std::ostream& out)
 void writeAxis(std::ostream& out, int ticks, const TBands& bands, int top)
 {
     const int right = labelWidth + bands.count * bands.width;
-    out << "<line class=\"axis\" x1=\"" << labelWidth << "\" y1=\"" << top << "\" x2=\"" << right << "\" y2=\"" << top
-        << "\"/>\n";
+    out << "<line class=\"axis\" stroke=\"#444444\" x1=\"" << labelWidth << "\" y1=\"" << top << "\" x2=\"" << right
+        << "\" y2=\"" << top << "\"/>\n";
     const int step = axisStep(ticks);
     for (int tick = 1; tick <= ticks; tick = tick == 1 && step > 1 ? step : tick + step) {
         const int x = labelWidth + (tick - 1) / bands.ticksPerBand * bands.width + bands.width / 2;
-        out << "<line class=\"axis\" x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\"" << top + 4
-            << "\"/><text class=\"tick\" x=\"" << x << "\" y=\"" << top + 16 << "\">" << tick << "</text>\n";
+        out << "<line class=\"axis\" stroke=\"#444444\" x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x
+            << "\" y2=\"" << top + 4 << "\"/><text class=\"tick\" x=\"" << x << "\" y=\"" << top + 16 << "\">" << tick
+            << "</text>\n";
     }
     out << "<text x=\"" << labelWidth << "\" y=\"" << top + 32 << "\">Такты";
     if (bands.ticksPerBand > 1)
@@ -155,7 +155,7 @@ void writeChartSvg(const TReplay& replay, std::ostream& out, int maxBands)
         << "\" viewBox=\"0 0 " << width << " " << height << "\" data-ticks=\"" << replay.ticks()
         << "\" data-ticks-per-band=\"" << bands.ticksPerBand << "\">\n"
         << "<style>text{font:12px 'Liberation Sans',sans-serif;fill:#222}.tick{text-anchor:middle}"
-           ".running{fill:#2f6fb3}.ready{fill:#3c9a4e}.waiting{fill:#e0a030}.axis{stroke:#444}</style>\n"
+           "</style>\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     writeLegend(out);
     for (std::size_t lane = 0; lane < records.size(); ++lane) {

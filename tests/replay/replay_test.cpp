@@ -5,6 +5,7 @@
 #include "replayrun.h"
 #include "replaytool.h"
 #include "scenario.h"
+#include "statuspalette.h"
 
 #include "gtestsupport.h"
 
@@ -224,9 +225,14 @@ TEST(TimelineChart, ManyTicksAreGroupedIntoBandsShowingTheCommonestStatus)
     EXPECT_NE(mixed.find("data-ticks-per-band=\"4\""), std::string::npos);
     const std::size_t laneB = mixed.find("data-task=\"B\"");
     const std::string laneA = mixed.substr(0, laneB);
-    EXPECT_NE(laneA.find("<rect class=\"running\" x=\"180\" y=\"44\" width=\"1\" height=\"16\" data-ticks=\"1-4\"/>"),
+    const std::string runningFill = "fill=\"" + statusFill(TTaskStatus::running).hex() + "\"";
+    const std::string readyFill = "fill=\"" + statusFill(TTaskStatus::ready).hex() + "\"";
+    EXPECT_NE(laneA.find("<rect class=\"running\" " + runningFill
+                  + " x=\"180\" y=\"44\" width=\"1\" height=\"16\" data-ticks=\"1-4\"/>"),
         std::string::npos);
-    EXPECT_NE(mixed.find("class=\"ready\" x=\"180\" y=\"64\" width=\"1\" height=\"16\" data-ticks=\"1-4\"/>", laneB),
+    EXPECT_NE(mixed.find(
+                  "class=\"ready\" " + readyFill + " x=\"180\" y=\"64\" width=\"1\" height=\"16\" data-ticks=\"1-4\"/>",
+                  laneB),
         std::string::npos);
     EXPECT_EQ(countOf(laneA, "class=\"waiting\""), 999);
 }
