@@ -39,6 +39,9 @@ public:
 
     // Text of one cell; throws the list-index error outside the table.
     std::string cell(int column, int row) const;
+    // The status a written row (1 to rowCount() - 1) records, read without
+    // making its text; the row is not checked.
+    TTaskStatus statusAt(int row) const { return rowAt(row).status; }
     // Writes one cell of the header row, row 0: the only row that can be
     // set, as written rows never change. Any other row is an index error.
     void setCell(int column, int row, std::string text);

@@ -3,6 +3,7 @@
 #include "accessiblegrid.h"
 #include "accessiblelistbox.h"
 #include "accessiblespinedit.h"
+#include "accessibletimeline.h"
 
 #include <QWidget>
 
@@ -17,6 +18,8 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
         return new TAccessibleGrid(widget);
     if (className == QLatin1String("TListBox"))
         return new TAccessibleListBox(widget);
+    if (className == QLatin1String("TTimelineView"))
+        return new TAccessibleTimeline(widget);
     if (className == QLatin1String("TSpinEdit"))
         return new TAccessibleSpinEdit(widget);
     if (className == QLatin1String("TForm1"))

@@ -1,0 +1,147 @@
+#include "handrun.h"
+#include "logtablemodel.h"
+#include "logview.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+// The readable log over a run set up by hand, in a view of a modest size.
+class TLogViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        run_ = std::make_unique<THandRun>();
+        run_->add("Компиляция", 1000, 10);
+        run_->add("Резервная копия", 1000, 5);
+        run_->add("Отчёт", 1000, 1);
+        model_ = std::make_unique<TLogTableModel>(run_->log(), *run_);
+        tester_ = std::make_unique<QAbstractItemModelTester>(
+            model_.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        view_ = std::make_unique<TLogView>(*model_);
+        view_->resize(420, 240);
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    }
+    void cleanup()
+    {
+        view_.reset();
+        tester_.reset();
+        model_.reset();
+        run_.reset();
+    }
+
+    void rowsAreTheLogsWithTheirTicks()
+    {
+        tickAndRefresh(2);
+        QCOMPARE(model_->rowCount(), run_->log().rowCount() - 1);
+        QCOMPARE(model_->rowCount(), 6);
+        QCOMPARE(model_->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Такт"));
+        QCOMPARE(model_->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Время"));
+        const QStringList secondRowOfTickTwo {QStringLiteral("2"), QStringLiteral("Резервная копия"),
+            QStringLiteral("5"), QStringLiteral("Готов"), QStringLiteral("10:00:01")};
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(model_->index(4, column).data().toString(), secondRowOfTickTwo[column]);
+        QCOMPARE(model_->index(0, 3).data().toString(), QStringLiteral("Выполняется"));
+    }
+
+    void rowsAreAnnouncedOncePerRefresh()
+    {
+        int insertions = 0;
+        connect(model_.get(), &QAbstractItemModel::rowsInserted, this, [&] { ++insertions; });
+        run_->tick(50);
+        QCOMPARE(model_->rowCount(), 0);
+        view_->refresh();
+        QCOMPARE(insertions, 1);
+        QCOMPARE(model_->rowCount(), 150);
+        view_->refresh();
+        QCOMPARE(insertions, 1);
+    }
+
+    void columnsAreWideEnoughForTheirTexts()
+    {
+        tickAndRefresh(3);
+        QCOMPARE(view_->horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            for (int column = 0; column < model_->columnCount(); ++column) {
+                const QString text = model_->index(row, column).data().toString();
+                QVERIFY2(view_->fontMetrics().horizontalAdvance(text) < view_->columnWidth(column), qPrintable(text));
+            }
+        }
+    }
+
+    void newestRowStaysInViewWhileTicksRun()
+    {
+        for (int batch = 0; batch < 20; ++batch) {
+            tickAndRefresh(7);
+            QVERIFY(rowShown(model_->rowCount() - 1));
+        }
+        QVERIFY(!rowShown(0));
+    }
+
+    void scrolledAwayTheViewStaysWhereItIs()
+    {
+        tickAndRefresh(60);
+        view_->verticalScrollBar()->setValue(10);
+        const int top = view_->rowAt(0);
+        tickAndRefresh(30);
+        QCOMPARE(view_->rowAt(0), top);
+        QVERIFY(!rowShown(model_->rowCount() - 1));
+        view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
+        tickAndRefresh(30);
+        QVERIFY(rowShown(model_->rowCount() - 1));
+    }
+
+    void controlCCopiesTheSelectedRowsAsTsv()
+    {
+        run_->scheduler().tasks().taskAt(2)->name = "с\tтабуляцией";
+        tickAndRefresh(2);
+        view_->setFocus();
+        view_->selectRows(1, 2);
+        QTest::keyClick(view_.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+            QStringLiteral("1\tРезервная копия\t5\tГотов\t10:00:00\n"
+                           "1\tс\\tтабуляцией\t1\tГотов\t10:00:00\n"));
+    }
+
+    void aSelectionOfSeveralRangesIsCopiedInRowOrder()
+    {
+        tickAndRefresh(3);
+        view_->selectRows(6, 6);
+        view_->selectionModel()->select(model_->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view_->selectionModel()->select(model_->index(5, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QStringList lines = view_->selectedRowsAsTsv().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith(QStringLiteral("1\tКомпиляция")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("2\tОтчёт")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("3\tКомпиляция")));
+    }
+
+private:
+    void tickAndRefresh(int ticks)
+    {
+        run_->tick(ticks);
+        view_->refresh();
+        QCoreApplication::processEvents();
+    }
+
+    bool rowShown(int row) const
+    {
+        const QRect rect = view_->visualRect(model_->index(row, 0));
+        return rect.isValid() && view_->viewport()->rect().contains(rect);
+    }
+
+    std::unique_ptr<THandRun> run_;
+    std::unique_ptr<TLogTableModel> model_;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+    std::unique_ptr<TLogView> view_;
+};
+
+QTEST_MAIN(TLogViewTest)
+#include "logview_test.moc"

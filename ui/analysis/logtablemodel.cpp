@@ -1,0 +1,76 @@
+#include "logtablemodel.h"
+
+#include "qtext.h"
+#include "runindex.h"
+#include "statuslog.h"
+#include "statuspalette.h"
+
+#include <QColor>
+
+namespace {
+QColor colourOf(TRgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+} // namespace
+
+TLogTableModel::TLogTableModel(const TStatusLog& log, const TRunIndex& index, QObject* parent)
+    : QAbstractTableModel(parent), log_(log), index_(index), announcedRows_(log.rowCount() - 1)
+{
+}
+
+int TLogTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : announcedRows_;
+}
+
+int TLogTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns;
+}
+
+QString TLogTableModel::text(int modelRow, int column) const
+{
+    const int row = logRowOf(modelRow);
+    if (column == tickColumn)
+        return QString::number(index_.tickOfRow(row));
+    return toQString(log_.cell(column - nameColumn, row));
+}
+
+QVariant TLogTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: return shownPart(text(index.row(), index.column()));
+    case Qt::ToolTipRole:
+        return index.column() == nameColumn ? tipText(toQString(log_.cell(0, logRowOf(index.row())))) : QVariant();
+    case Qt::DecorationRole:
+        return index.column() == statusColumn ? colourOf(statusFill(log_.statusAt(logRowOf(index.row())))) : QVariant();
+    case Qt::TextAlignmentRole:
+        return index.column() == tickColumn || index.column() == priorityColumn
+            ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+            : QVariant();
+    default: return {};
+    }
+}
+
+QVariant TLogTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns)
+        return {};
+    if (section == tickColumn)
+        return QStringLiteral("Такт");
+    return toQString(log_.cell(section - nameColumn, 0));
+}
+
+bool TLogTableModel::refresh()
+{
+    const int rows = log_.rowCount() - 1;
+    if (rows == announcedRows_)
+        return false;
+    beginInsertRows({}, announcedRows_, rows - 1);
+    announcedRows_ = rows;
+    endInsertRows();
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class TRunIndex;
+class TStatusLog;
+
+// The status log as a table: one row per written log row, with the tick it
+// was written in before the log's four columns; the header texts are the
+// log's row 0. Rows are read from the log when shown, never copied; new
+// log rows are announced by refresh(), all of a refresh at once.
+class TLogTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { tickColumn, nameColumn, priorityColumn, statusColumn, timeColumn, columns };
+
+    TLogTableModel(const TStatusLog& log, const TRunIndex& index, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Announces the rows the log gained since the last call; false when it
+    // gained none.
+    bool refresh();
+
+    // The log row a model row shows, and back.
+    static int logRowOf(int modelRow) { return modelRow + 1; }
+    static int modelRowOf(int logRow) { return logRow - 1; }
+    QString text(int modelRow, int column) const;
+
+private:
+    const TStatusLog& log_;
+    const TRunIndex& index_;
+    int announcedRows_ = 0;
+};

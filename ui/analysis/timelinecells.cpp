@@ -1,0 +1,55 @@
+#include "timelinecells.h"
+
+#include "runindex.h"
+
+#include <algorithm>
+#include <ranges>
+
+TTimelineCells::TTimelineCells(const TStatusLog& log, const TRunIndex& index) : log_(log), index_(index) { }
+
+std::pair<int, int> TTimelineCells::rowsOfTick(int tick) const
+{
+    if (tick < 1 || tick > index_.ticks())
+        return {0, 0};
+    const int end = tick == index_.ticks() ? log_.rowCount() : index_.firstRowOfTick(tick + 1);
+    return {index_.firstRowOfTick(tick), end};
+}
+
+int TTimelineCells::firstRowOfLane(int lane, int first, int end) const
+{
+    const auto rows = std::views::iota(first, end);
+    return *std::ranges::partition_point(rows, [&](int row) { return index_.laneOfRow(row) < lane; });
+}
+
+void TTimelineCells::band(int firstTick, int lastTick, int firstLane, std::span<TTimelineCell> cells) const
+{
+    const int lanes = static_cast<int>(cells.size());
+    counts_.assign(cells.size(), {});
+    std::ranges::fill(cells, TTimelineCell {});
+    for (int tick = std::max(1, firstTick); tick <= std::min(lastTick, index_.ticks()); ++tick) {
+        const auto [first, end] = rowsOfTick(tick);
+        for (int row = firstRowOfLane(firstLane, first, end); row < end; ++row) {
+            const int lane = index_.laneOfRow(row) - firstLane;
+            if (lane >= lanes)
+                break;
+            const TTaskStatus status = log_.statusAt(row);
+            ++counts_[static_cast<std::size_t>(lane)][static_cast<std::size_t>(status)];
+            cells[static_cast<std::size_t>(lane)] = {true, status, row};
+        }
+    }
+    for (std::size_t lane = 0; lane < cells.size(); ++lane) {
+        const auto& counts = counts_[lane];
+        TTaskStatus& commonest = cells[lane].status;
+        for (std::size_t s = 0; s < counts.size(); ++s) {
+            if (counts[s] > counts[static_cast<std::size_t>(commonest)])
+                commonest = static_cast<TTaskStatus>(s);
+        }
+    }
+}
+
+TTimelineCell TTimelineCells::cell(int lane, int firstTick, int lastTick) const
+{
+    TTimelineCell one;
+    band(firstTick, lastTick, lane, std::span(&one, 1));
+    return one;
+}

@@ -1,0 +1,440 @@
+#include "timelineview.h"
+
+#include "accessiblefactory.h"
+#include "accessibletimeline.h"
+#include "qtext.h"
+#include "runindex.h"
+#include "statuspalette.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<TTimelineView::TZoom, 25> zoomTable {{{32, 1}, {24, 1}, {16, 1}, {12, 1}, {8, 1}, {6, 1}, {4, 1},
+    {4, 2}, {4, 5}, {4, 10}, {4, 20}, {4, 50}, {4, 100}, {4, 200}, {4, 500}, {4, 1000}, {4, 2000}, {4, 5000},
+    {4, 10000}, {4, 20000}, {4, 50000}, {4, 100000}, {4, 200000}, {4, 500000}, {4, 1000000}}};
+constexpr int widestLabel = 180;
+constexpr int labelPadding = 8;
+constexpr int axisLabelSpacing = 64;
+const QColor newestMarkerColour(0xc0, 0x10, 0x10);
+
+QColor colourOf(TRgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+QString letterOf(TTaskStatus status)
+{
+    return QString::fromUtf8(statusWord(status)).left(1);
+}
+
+} // namespace
+
+TTimelineView::TTimelineView(const TStatusLog& log, const TRunIndex& index, QWidget* parent)
+    : QAbstractScrollArea(parent), log_(log), index_(index), cells_(log, index)
+{
+    installAccessibleInterfaces();
+    setObjectName(QStringLiteral("timelineView"));
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    refresh();
+}
+
+int TTimelineView::zoomLevels()
+{
+    return static_cast<int>(zoomTable.size());
+}
+
+TTimelineView::TZoom TTimelineView::zoom() const
+{
+    return zoomTable[static_cast<std::size_t>(zoomLevel_)];
+}
+
+int TTimelineView::bands() const
+{
+    return (ticks_ + zoom().ticksPerBand - 1) / zoom().ticksPerBand;
+}
+
+std::pair<int, int> TTimelineView::ticksOfBand(int band) const
+{
+    const int first = band * zoom().ticksPerBand + 1;
+    return {first, std::min(ticks_, first + zoom().ticksPerBand - 1)};
+}
+
+int TTimelineView::bandOfTick(int tick) const
+{
+    return std::max(0, tick - 1) / zoom().ticksPerBand;
+}
+
+int TTimelineView::firstVisibleBand() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int TTimelineView::firstVisibleLane() const
+{
+    return verticalScrollBar()->value();
+}
+
+int TTimelineView::visibleBands() const
+{
+    return std::max(1, (viewport()->width() - labelWidth_) / zoom().cellWidth);
+}
+
+int TTimelineView::visibleLanes() const
+{
+    return std::max(1, (viewport()->height() - axisHeight) / laneHeight);
+}
+
+bool TTimelineView::followsNewest() const
+{
+    return horizontalScrollBar()->value() >= horizontalScrollBar()->maximum();
+}
+
+QString TTimelineView::laneName(int lane) const
+{
+    return toQString(index_.laneName(lane));
+}
+
+void TTimelineView::refresh()
+{
+    const bool following = followsNewest();
+    const int lanesBefore = lanes_;
+    const int bandsBefore = bands();
+    ticks_ = index_.ticks();
+    lanes_ = index_.laneCount();
+    if (lanes_ != lanesBefore)
+        updateLabelWidth(lanesBefore);
+    updateScrollBars();
+    if (following)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+    viewport()->update();
+    announceNewestTick(bandsBefore);
+}
+
+// Assistive technology hears of the new ticks at most twice a second: more
+// often, a screen reader would speak of nothing else.
+void TTimelineView::announceNewestTick(int bandsBefore)
+{
+    if (!QAccessible::isActive() || ticks_ == 0)
+        return;
+    if (bands() > bandsBefore) {
+        QAccessibleTableModelChangeEvent columns(this, QAccessibleTableModelChangeEvent::ColumnsInserted);
+        columns.setFirstColumn(bandsBefore);
+        columns.setLastColumn(bands() - 1);
+        QAccessible::updateAccessibility(&columns);
+    }
+    if (sinceAnnounced_.isValid() && sinceAnnounced_.elapsed() < announcementPeriodMs)
+        return;
+    sinceAnnounced_.start();
+    announce(this, QAccessible::DescriptionChanged);
+}
+
+void TTimelineView::announceCursor()
+{
+    if (lanes_ == 0 || bands() == 0)
+        return;
+    const int child = TAccessibleTimeline::childIndex(*this, cursorLane_, cursorBand_);
+    announce(this, QAccessible::Selection, child);
+    if (hasFocus())
+        announce(this, QAccessible::Focus, child);
+}
+
+// Only the lanes new since the last refresh are measured.
+void TTimelineView::updateLabelWidth(int fromLane)
+{
+    for (int lane = fromLane; lane < lanes_ && labelWidth_ < widestLabel; ++lane) {
+        const int width = fontMetrics().horizontalAdvance(shownPart(laneName(lane), 64)) + 2 * labelPadding;
+        labelWidth_ = std::clamp(width, labelWidth_, widestLabel);
+    }
+}
+
+void TTimelineView::updateScrollBars()
+{
+    horizontalScrollBar()->setRange(0, std::max(0, bands() - visibleBands()));
+    horizontalScrollBar()->setPageStep(visibleBands());
+    verticalScrollBar()->setRange(0, std::max(0, lanes_ - visibleLanes()));
+    verticalScrollBar()->setPageStep(visibleLanes());
+}
+
+void TTimelineView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void TTimelineView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+int TTimelineView::bandLeft(int band) const
+{
+    return labelWidth_ + (band - firstVisibleBand()) * zoom().cellWidth;
+}
+
+QRect TTimelineView::cellRect(int lane, int band) const
+{
+    if (lane < firstVisibleLane() || lane >= lanes_ || band < firstVisibleBand() || band >= bands())
+        return {};
+    const QRect cell(
+        bandLeft(band), axisHeight + (lane - firstVisibleLane()) * laneHeight, zoom().cellWidth, laneHeight);
+    return cell.left() < viewport()->width() && cell.top() < viewport()->height() ? cell : QRect();
+}
+
+TTimelineCell TTimelineView::cellAt(int lane, int band) const
+{
+    const auto [first, last] = ticksOfBand(band);
+    return cells_.cell(lane, first, last);
+}
+
+QPoint TTimelineView::cellUnder(QPoint pos) const
+{
+    if (pos.x() < labelWidth_ || pos.y() < axisHeight)
+        return {-1, -1};
+    const int band = firstVisibleBand() + (pos.x() - labelWidth_) / zoom().cellWidth;
+    const int lane = firstVisibleLane() + (pos.y() - axisHeight) / laneHeight;
+    return band < bands() && lane < lanes_ ? QPoint(band, lane) : QPoint(-1, -1);
+}
+
+QString TTimelineView::describe(int lane, int band) const
+{
+    if (lane < 0 || lane >= lanes_ || band < 0 || band >= bands())
+        return {};
+    const auto [first, last] = ticksOfBand(band);
+    const TTimelineCell cell = cellAt(lane, band);
+    const QString ticks
+        = first == last ? QStringLiteral("такт %1").arg(first) : QStringLiteral("такты %1–%2").arg(first).arg(last);
+    if (!cell.listed)
+        return QStringLiteral("%1, %2, нет в списке").arg(ticks, laneName(lane));
+    const QString status = toQString(statusWord(cell.status));
+    return QStringLiteral("%1, %2, %3, %4")
+        .arg(ticks, shownPart(laneName(lane), 200), first == last ? status : status + QStringLiteral(" (чаще всего)"),
+            toQString(log_.cell(3, cell.lastRow)));
+}
+
+void TTimelineView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    const int firstBand = firstVisibleBand();
+    const int lastBand = std::min(bands() - 1, firstBand + visibleBands());
+    const int firstLane = firstVisibleLane();
+    const int lastLane = std::min(lanes_ - 1, firstLane + visibleLanes());
+    if (lastLane >= firstLane) {
+        bandCells_.resize(static_cast<std::size_t>(lastLane - firstLane + 1));
+        for (int band = firstBand; band <= lastBand; ++band)
+            paintBand(painter, band, firstLane, bandCells_);
+    }
+    paintNewestMarker(painter);
+    paintCursor(painter);
+    paintLabels(painter, firstLane, lastLane);
+    paintAxis(painter, firstBand, lastBand);
+}
+
+void TTimelineView::paintBand(QPainter& painter, int band, int firstLane, std::span<TTimelineCell> cells)
+{
+    const auto [first, last] = ticksOfBand(band);
+    cells_.band(first, last, firstLane, cells);
+    const int gap = zoom().cellWidth >= 6 ? 1 : 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (!cells[i].listed)
+            continue;
+        const QRect rect = cellRect(firstLane + static_cast<int>(i), band).adjusted(0, 1, -gap, -1);
+        painter.fillRect(rect, colourOf(statusFill(cells[i].status)));
+        if (zoom().cellWidth >= letteredWidth) {
+            painter.setPen(colourOf(statusInk(cells[i].status)));
+            painter.drawText(rect, Qt::AlignCenter, letterOf(cells[i].status));
+        }
+    }
+}
+
+void TTimelineView::paintLabels(QPainter& painter, int firstLane, int lastLane)
+{
+    painter.fillRect(0, 0, labelWidth_, viewport()->height(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (int lane = firstLane; lane <= lastLane; ++lane) {
+        const QRect rect(
+            labelPadding / 2, axisHeight + (lane - firstLane) * laneHeight, labelWidth_ - labelPadding, laneHeight);
+        const QString name = fontMetrics().elidedText(shownPart(laneName(lane), 200), Qt::ElideRight, rect.width());
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, name);
+    }
+}
+
+void TTimelineView::paintAxis(QPainter& painter, int firstBand, int lastBand)
+{
+    painter.fillRect(0, 0, viewport()->width(), axisHeight, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(labelPadding / 2, 0, labelWidth_ - labelPadding, axisHeight),
+        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Такт"));
+    const int every = std::max(1, (axisLabelSpacing + zoom().cellWidth - 1) / zoom().cellWidth);
+    for (int band = firstBand - firstBand % every; band <= lastBand; band += every) {
+        if (band < firstBand)
+            continue;
+        const int x = bandLeft(band);
+        painter.drawLine(x, axisHeight - 5, x, axisHeight - 1);
+        painter.drawText(x + 2, axisHeight - 6, QString::number(ticksOfBand(band).first));
+    }
+}
+
+void TTimelineView::paintNewestMarker(QPainter& painter)
+{
+    if (ticks_ == 0)
+        return;
+    const int band = bandOfTick(ticks_);
+    if (band < firstVisibleBand() || band > firstVisibleBand() + visibleBands())
+        return;
+    const int x = bandLeft(band) + zoom().cellWidth - 1;
+    painter.fillRect(x - 1, axisHeight, 2, viewport()->height() - axisHeight, newestMarkerColour);
+}
+
+void TTimelineView::paintCursor(QPainter& painter)
+{
+    const QRect rect = cellRect(cursorLane_, cursorBand_);
+    if (!rect.isValid())
+        return;
+    painter.setPen(QPen(palette().color(QPalette::Text), hasFocus() ? 2 : 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(1, 1, -1, -1));
+}
+
+void TTimelineView::moveCursor(int lane, int band)
+{
+    cursorLane_ = std::clamp(lane, 0, std::max(0, lanes_ - 1));
+    cursorBand_ = std::clamp(band, 0, std::max(0, bands() - 1));
+    if (cursorBand_ < firstVisibleBand())
+        horizontalScrollBar()->setValue(cursorBand_);
+    else if (cursorBand_ >= firstVisibleBand() + visibleBands())
+        horizontalScrollBar()->setValue(cursorBand_ - visibleBands() + 1);
+    if (cursorLane_ < firstVisibleLane())
+        verticalScrollBar()->setValue(cursorLane_);
+    else if (cursorLane_ >= firstVisibleLane() + visibleLanes())
+        verticalScrollBar()->setValue(cursorLane_ - visibleLanes() + 1);
+    viewport()->update();
+    announceCursor();
+    emit cellDescribed(describe(cursorLane_, cursorBand_));
+    emit cursorMoved(cursorLane_, cursorBand_);
+}
+
+void TTimelineView::chooseCursorCell()
+{
+    if (lanes_ == 0 || bands() == 0)
+        return;
+    const auto [first, last] = ticksOfBand(cursorBand_);
+    emit ticksChosen(first, last);
+}
+
+void TTimelineView::setZoomLevel(int level)
+{
+    const int tick = ticksOfBand(cursorBand_).first;
+    zoomAround(level, tick, std::clamp(bandLeft(cursorBand_), labelWidth_, std::max(labelWidth_, viewport()->width())));
+}
+
+void TTimelineView::zoomBy(int steps)
+{
+    setZoomLevel(zoomLevel_ - steps);
+}
+
+// The tick at `x` stays at `x`, and the cursor on the band holding its tick.
+void TTimelineView::zoomAround(int level, int tick, int x)
+{
+    level = std::clamp(level, 0, zoomLevels() - 1);
+    if (level == zoomLevel_)
+        return;
+    const int cursorTick = ticksOfBand(cursorBand_).first;
+    const bool following = followsNewest();
+    zoomLevel_ = level;
+    updateScrollBars();
+    horizontalScrollBar()->setValue(
+        following ? horizontalScrollBar()->maximum() : bandOfTick(tick) - (x - labelWidth_) / zoom().cellWidth);
+    cursorBand_ = std::min(bandOfTick(cursorTick), std::max(0, bands() - 1));
+    viewport()->update();
+}
+
+void TTimelineView::keyPressEvent(QKeyEvent* event)
+{
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        if (!control)
+            break;
+        zoomBy(1);
+        return;
+    case Qt::Key_Minus:
+        if (!control)
+            break;
+        zoomBy(-1);
+        return;
+    case Qt::Key_Left: moveCursor(cursorLane_, cursorBand_ - 1); return;
+    case Qt::Key_Right: moveCursor(cursorLane_, cursorBand_ + 1); return;
+    case Qt::Key_Up: moveCursor(cursorLane_ - 1, cursorBand_); return;
+    case Qt::Key_Down: moveCursor(cursorLane_ + 1, cursorBand_); return;
+    case Qt::Key_PageUp: moveCursor(cursorLane_ - visibleLanes(), cursorBand_); return;
+    case Qt::Key_PageDown: moveCursor(cursorLane_ + visibleLanes(), cursorBand_); return;
+    case Qt::Key_Home: moveCursor(control ? 0 : cursorLane_, 0); return;
+    case Qt::Key_End: moveCursor(control ? lanes_ - 1 : cursorLane_, bands() - 1); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: chooseCursorCell(); return;
+    default: break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TTimelineView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint cell = cellUnder(event->position().toPoint());
+    if (cell.x() < 0)
+        return;
+    moveCursor(cell.y(), cell.x());
+    chooseCursorCell();
+}
+
+void TTimelineView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint cell = cellUnder(event->position().toPoint());
+    if (cell.x() >= 0)
+        emit cellDescribed(describe(cell.y(), cell.x()));
+}
+
+void TTimelineView::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0)
+        return;
+    const int x = std::max(labelWidth_, static_cast<int>(event->position().x()));
+    const int tick = ticksOfBand(firstVisibleBand() + (x - labelWidth_) / zoom().cellWidth).first;
+    zoomAround(zoomLevel_ - steps, tick, x);
+    event->accept();
+}
+
+bool TTimelineView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto& help = static_cast<const QHelpEvent&>(*event);
+        const QPoint cell = cellUnder(help.pos());
+        if (cell.x() >= 0)
+            QToolTip::showText(
+                help.globalPos(), describe(cell.y(), cell.x()), viewport(), cellRect(cell.y(), cell.x()));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}

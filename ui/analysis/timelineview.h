@@ -1,0 +1,110 @@
+#pragma once
+
+#include "timelinecells.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+
+#include <vector>
+
+class TRunIndex;
+class TStatusLog;
+
+// The run as a timeline: one lane per task in the order added, one cell
+// per tick (or per band of ticks, zoomed out) coloured by the task's
+// status, a tick with nothing listed left empty, and a marker after the
+// newest tick. Only the cells in view are read from the log and painted.
+// A keyboard cursor (or the pointer) on a cell describes it; Enter, Space
+// or a click chooses its ticks. Ctrl+wheel, Ctrl++ and Ctrl+- zoom.
+class TTimelineView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    struct TZoom {
+        int cellWidth;
+        int ticksPerBand;
+    };
+    static constexpr int laneHeight = 20;
+    static constexpr int axisHeight = 22;
+    static constexpr int defaultZoomLevel = 2;
+    // Cells at least this wide carry the status's letter as well.
+    static constexpr int letteredWidth = 12;
+    static constexpr int announcementPeriodMs = 500;
+
+    TTimelineView(const TStatusLog& log, const TRunIndex& index, QWidget* parent = nullptr);
+
+    // Takes up the ticks and lanes the run gained; keeps the newest tick
+    // in view when it was in view.
+    void refresh();
+
+    int zoomLevel() const { return zoomLevel_; }
+    TZoom zoom() const;
+    void setZoomLevel(int level);
+    void zoomBy(int steps);
+    static int zoomLevels();
+
+    int lanes() const { return lanes_; }
+    int ticks() const { return ticks_; }
+    int bands() const;
+    int firstVisibleBand() const;
+    int firstVisibleLane() const;
+    bool followsNewest() const;
+    // The ticks of a band, first and last.
+    std::pair<int, int> ticksOfBand(int band) const;
+    int bandOfTick(int tick) const;
+    // Geometry of a cell in viewport coordinates; empty when not in view.
+    QRect cellRect(int lane, int band) const;
+    TTimelineCell cellAt(int lane, int band) const;
+    // "tick, task, status, time" of a cell, as read to the user.
+    QString describe(int lane, int band) const;
+    QString laneName(int lane) const;
+
+    int cursorLane() const { return cursorLane_; }
+    int cursorBand() const { return cursorBand_; }
+    void moveCursor(int lane, int band);
+
+signals:
+    // The cell under the cursor or the pointer, described.
+    void cellDescribed(const QString& description);
+    // The user chose the ticks of a cell.
+    void ticksChosen(int firstTick, int lastTick);
+    void cursorMoved(int lane, int band);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    int visibleBands() const;
+    int visibleLanes() const;
+    int bandLeft(int band) const;
+    QPoint cellUnder(QPoint pos) const;
+    void updateScrollBars();
+    void updateLabelWidth(int fromLane);
+    void zoomAround(int level, int tick, int x);
+    void chooseCursorCell();
+    void announceNewestTick(int bandsBefore);
+    void announceCursor();
+    void paintAxis(QPainter& painter, int firstBand, int lastBand);
+    void paintLabels(QPainter& painter, int firstLane, int lastLane);
+    void paintBand(QPainter& painter, int band, int firstLane, std::span<TTimelineCell> cells);
+    void paintNewestMarker(QPainter& painter);
+    void paintCursor(QPainter& painter);
+
+    const TStatusLog& log_;
+    const TRunIndex& index_;
+    TTimelineCells cells_;
+    int ticks_ = 0;
+    int lanes_ = 0;
+    int labelWidth_ = 60;
+    int zoomLevel_ = defaultZoomLevel;
+    int cursorLane_ = 0;
+    int cursorBand_ = 0;
+    mutable std::vector<TTimelineCell> bandCells_;
+    QElapsedTimer sinceAnnounced_;
+};
