@@ -56,9 +56,14 @@ int TTimelineView::zoomLevels()
     return static_cast<int>(zoomTable.size());
 }
 
+TTimelineView::TZoom TTimelineView::zoomOf(int level)
+{
+    return zoomTable[static_cast<std::size_t>(level)];
+}
+
 TTimelineView::TZoom TTimelineView::zoom() const
 {
-    return zoomTable[static_cast<std::size_t>(zoomLevel_)];
+    return zoomOf(zoomLevel_);
 }
 
 int TTimelineView::bands() const
@@ -299,14 +304,17 @@ void TTimelineView::paintNewestMarker(QPainter& painter)
     painter.fillRect(x - 1, axisHeight, 2, viewport()->height() - axisHeight, newestMarkerColour);
 }
 
+// Around the cell, not inside it, so that a narrow cell keeps its colour.
 void TTimelineView::paintCursor(QPainter& painter)
 {
     const QRect rect = cellRect(cursorLane_, cursorBand_);
     if (!rect.isValid())
         return;
-    painter.setPen(QPen(palette().color(QPalette::Text), hasFocus() ? 2 : 1));
+    painter.setPen(QPen(palette().color(QPalette::Text), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(1, 1, -1, -1));
+    painter.drawRect(rect.adjusted(-1, -1, -1, -1));
+    if (hasFocus())
+        painter.drawRect(rect.adjusted(-2, -2, 0, 0));
 }
 
 void TTimelineView::moveCursor(int lane, int band)

@@ -41,6 +41,7 @@ public:
     void setZoomLevel(int level);
     void zoomBy(int steps);
     static int zoomLevels();
+    static TZoom zoomOf(int level);
 
     int lanes() const { return lanes_; }
     int ticks() const { return ticks_; }

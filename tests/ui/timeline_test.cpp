@@ -1,0 +1,270 @@
+#include "handrun.h"
+#include "statuspalette.h"
+#include "timelineview.h"
+
+#include <QAccessible>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+QColor colourOf(TRgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+std::optional<TTaskStatus> statusOfWord(const std::string& word)
+{
+    for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready}) {
+        if (word == statusWord(status))
+            return status;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// A (3 actions, priority 10) and B (2, priority 20): B runs ticks 1 to 3
+// with A ready, A runs 4 to 7; ticks 8 and 9 list nothing; C (2, 5) is
+// added then and runs ticks 10 to 12.
+class TTimelineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        run_ = std::make_unique<THandRun>();
+        run_->add("A", 3, 10);
+        run_->add("B", 2, 20);
+        run_->tick(9);
+        run_->add("C", 2, 5);
+        run_->tick(3);
+        view_ = std::make_unique<TTimelineView>(run_->log(), *run_);
+        view_->resize(600, 200);
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        view_->horizontalScrollBar()->setValue(0);
+    }
+    void cleanup()
+    {
+        view_.reset();
+        run_.reset();
+    }
+
+    void oneLanePerTaskAndOneCellPerTick()
+    {
+        QCOMPARE(view_->lanes(), 3);
+        QCOMPARE(view_->ticks(), 12);
+        QCOMPARE(view_->bands(), 12);
+        QCOMPARE(view_->laneName(1), QStringLiteral("B"));
+        QCOMPARE(view_->cellAt(0, 0).status, TTaskStatus::ready);
+        QCOMPARE(view_->cellAt(1, 0).status, TTaskStatus::running);
+        QVERIFY(!view_->cellAt(1, 3).listed);
+        QVERIFY(!view_->cellAt(2, 0).listed);
+    }
+
+    // Every cell of known tick and task is painted in the colour of the
+    // status word its log row has; a task not listed in a tick leaves it
+    // empty.
+    void cellsHaveTheColourOfTheirRowsStatusWord_data()
+    {
+        QTest::addColumn<int>("lane");
+        QTest::addColumn<int>("tick");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("B runs first") << 1 << 1 << QStringLiteral("Выполняется");
+        QTest::newRow("A is ready meanwhile") << 0 << 2 << QStringLiteral("Готов");
+        QTest::newRow("B's last tick") << 1 << 3 << QStringLiteral("Выполняется");
+        QTest::newRow("B has left") << 1 << 4 << QString();
+        QTest::newRow("A runs") << 0 << 7 << QStringLiteral("Выполняется");
+        QTest::newRow("a tick with nothing listed") << 0 << 8 << QString();
+        QTest::newRow("C not yet added") << 2 << 5 << QString();
+        QTest::newRow("C runs") << 2 << 10 << QStringLiteral("Выполняется");
+    }
+    void cellsHaveTheColourOfTheirRowsStatusWord()
+    {
+        QFETCH(int, lane);
+        QFETCH(int, tick);
+        QFETCH(QString, word);
+        const QString logged = wordLogged(lane, tick);
+        QCOMPARE(logged, word);
+        const QColor painted = pixelOf(lane, view_->bandOfTick(tick));
+        if (word.isEmpty())
+            QCOMPARE(painted, view_->palette().color(QPalette::Base));
+        else
+            QCOMPARE(painted, colourOf(statusFill(*statusOfWord(word.toStdString()))));
+    }
+
+    void waitingIsPaintedInItsOwnColour()
+    {
+        run_->add("D", 5, 1);
+        run_->add("E", 5, 2);
+        run_->scheduler().tasks().taskAt(0)->blocked = true;
+        run_->tick(1);
+        view_->refresh();
+        QCOMPARE(wordLogged(3, 13), QStringLiteral("Ожидает"));
+        QCOMPARE(pixelOf(3, view_->bandOfTick(13)), colourOf(statusFill(TTaskStatus::waiting)));
+    }
+
+    void wideCellsCarryTheStatusLetter()
+    {
+        view_->setZoomLevel(0);
+        QVERIFY(view_->zoom().cellWidth >= TTimelineView::letteredWidth);
+        const QImage image = view_->viewport()->grab().toImage();
+        const QRect cell = view_->cellRect(1, 0);
+        const QColor ink = colourOf(statusInk(TTaskStatus::running));
+        bool inked = false;
+        for (int x = cell.left(); x < cell.right(); ++x) {
+            for (int y = cell.top(); y < cell.bottom(); ++y)
+                inked = inked || image.pixelColor(x, y) == ink;
+        }
+        QVERIFY(inked);
+        view_->setZoomLevel(TTimelineView::defaultZoomLevel + 3);
+        QVERIFY(view_->zoom().cellWidth < TTimelineView::letteredWidth);
+    }
+
+    void zoomedOutTicksAreBandedByTheirCommonestStatus()
+    {
+        const int twoTicksABand = levelWithTicksPerBand(2);
+        view_->setZoomLevel(twoTicksABand);
+        QCOMPARE(view_->bands(), 6);
+        QCOMPARE(view_->ticksOfBand(1), std::make_pair(3, 4));
+        QCOMPARE(view_->cellAt(0, 0).status, TTaskStatus::ready);
+        QCOMPARE(view_->cellAt(1, 0).status, TTaskStatus::running);
+        // A was ready on tick 3 and ran on 4: a tie goes to the later status.
+        QCOMPARE(view_->cellAt(0, 1).status, TTaskStatus::running);
+        QVERIFY(!view_->cellAt(0, 4).listed);
+        QCOMPARE(pixelOf(0, 0), colourOf(statusFill(TTaskStatus::ready)));
+        QCOMPARE(pixelOf(0, 1), colourOf(statusFill(TTaskStatus::running)));
+        view_->setZoomLevel(levelWithTicksPerBand(5));
+        QCOMPARE(view_->bands(), 3);
+        QCOMPARE(view_->cellAt(0, 0).status, TTaskStatus::ready); // 3 ready, 2 running
+        QCOMPARE(view_->cellAt(0, 1).status, TTaskStatus::running);
+    }
+
+    void zoomKeysAndControlWheel()
+    {
+        view_->setFocus();
+        const int start = view_->zoomLevel();
+        QTest::keyClick(view_.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view_->zoomLevel(), start + 1);
+        QTest::keyClick(view_.get(), Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(view_.get(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(view_->zoomLevel(), start - 1);
+        QTest::keyClick(view_.get(), Qt::Key_Minus);
+        QCOMPARE(view_->zoomLevel(), start - 1);
+        wheel(-120, Qt::ControlModifier);
+        QCOMPARE(view_->zoomLevel(), start);
+        wheel(-120, Qt::NoModifier);
+        QCOMPARE(view_->zoomLevel(), start);
+        for (int i = 0; i < 100; ++i)
+            wheel(-120, Qt::ControlModifier);
+        QCOMPARE(view_->zoomLevel(), TTimelineView::zoomLevels() - 1);
+        QCOMPARE(view_->bands(), 1);
+    }
+
+    void theCursorDescribesItsCellAndChoosesItsTicks()
+    {
+        QSignalSpy described(view_.get(), &TTimelineView::cellDescribed);
+        QSignalSpy chosen(view_.get(), &TTimelineView::ticksChosen);
+        view_->setFocus();
+        QTest::keyClick(view_.get(), Qt::Key_Down);
+        QCOMPARE(described.last().at(0).toString(), QStringLiteral("такт 1, B, Выполняется, 10:00:00"));
+        QTest::keyClick(view_.get(), Qt::Key_Right);
+        QTest::keyClick(view_.get(), Qt::Key_Right);
+        QTest::keyClick(view_.get(), Qt::Key_Right);
+        QCOMPARE(described.last().at(0).toString(), QStringLiteral("такт 4, B, нет в списке"));
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.last().at(0).toInt(), 4);
+        QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, view_->cellRect(0, 6).center());
+        QCOMPARE(view_->cursorLane(), 0);
+        QCOMPARE(view_->cursorBand(), 6);
+        QCOMPARE(chosen.last().at(0).toInt(), 7);
+        QCOMPARE(described.last().at(0).toString(), QStringLiteral("такт 7, A, Выполняется, 10:00:06"));
+    }
+
+    void theNewestTickStaysInViewUnlessScrolledAway()
+    {
+        view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->maximum());
+        for (int batch = 0; batch < 10; ++batch) {
+            run_->tick(17);
+            view_->refresh();
+            QVERIFY(view_->cellRect(2, view_->bands() - 1).isValid());
+        }
+        view_->horizontalScrollBar()->setValue(0);
+        run_->tick(17);
+        view_->refresh();
+        QCOMPARE(view_->firstVisibleBand(), 0);
+        QVERIFY(!view_->cellRect(2, view_->bands() - 1).isValid());
+    }
+
+    void assistiveTechnologyWalksItAsATable()
+    {
+        QAccessibleInterface* timeline = QAccessible::queryAccessibleInterface(view_.get());
+        QVERIFY(timeline);
+        QCOMPARE(timeline->role(), QAccessible::Table);
+        QAccessibleTableInterface* table = timeline->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->columnCount(), 12);
+        QCOMPARE(table->rowDescription(2), QStringLiteral("C"));
+        QCOMPARE(table->columnDescription(9), QStringLiteral("такт 10"));
+        QAccessibleInterface* cell = table->cellAt(2, 9);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("такт 10, C, Выполняется, 10:00:09"));
+        QCOMPARE(timeline->indexOfChild(cell), 2 * 12 + 9);
+        QCOMPARE(timeline->child(2 * 12 + 9), cell);
+        view_->setZoomLevel(levelWithTicksPerBand(2));
+        QVERIFY(!cell->isValid());
+        QCOMPARE(table->columnCount(), 6);
+        QCOMPARE(table->columnDescription(0), QStringLiteral("такты 1–2"));
+        QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name),
+            QStringLiteral("такты 3–4, A, Выполняется (чаще всего), 10:00:03"));
+    }
+
+private:
+    QString wordLogged(int lane, int tick) const
+    {
+        const int end = tick == run_->ticks() ? run_->log().rowCount() : run_->firstRowOfTick(tick + 1);
+        for (int row = run_->firstRowOfTick(tick); row < end; ++row) {
+            if (run_->laneOfRow(row) == lane)
+                return QString::fromStdString(run_->log().cell(2, row));
+        }
+        return {};
+    }
+
+    // A pixel near the corner of a cell, clear of its letter.
+    QColor pixelOf(int lane, int band) const
+    {
+        const QRect cell = view_->cellRect(lane, band);
+        if (!cell.isValid())
+            return {};
+        return view_->viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(1, 3));
+    }
+
+    static int levelWithTicksPerBand(int ticks)
+    {
+        for (int level = 0; level < TTimelineView::zoomLevels(); ++level) {
+            if (TTimelineView::zoomOf(level).ticksPerBand == ticks)
+                return level;
+        }
+        return -1;
+    }
+
+    void wheel(int delta, Qt::KeyboardModifiers modifiers)
+    {
+        const QPoint at = view_->cellRect(0, 0).center();
+        QWheelEvent event(
+            at, view_->viewport()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view_->viewport(), &event);
+    }
+
+    std::unique_ptr<THandRun> run_;
+    std::unique_ptr<TTimelineView> view_;
+};
+
+QTEST_MAIN(TTimelineTest)
+#include "timeline_test.moc"
