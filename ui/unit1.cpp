@@ -1,6 +1,7 @@
 #include "unit1.h"
 
 #include "accessiblefactory.h"
+#include "analysiswindow.h"
 #include "button.h"
 #include "errorreport.h"
 #include "listbox.h"
@@ -11,6 +12,7 @@
 #include "stringgrid.h"
 #include "ticker.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -71,6 +73,7 @@ TForm1::TForm1(QWidget* parent)
     errorReport_ = std::make_unique<TErrorReport>(this);
     setTabOrder();
     connectHandlers();
+    createAnalysisAction();
     txtName->setFocus();
     dispatch([this] { FormCreate(); });
 }
@@ -101,6 +104,24 @@ void TForm1::connectHandlers()
     connect(numInterval, &TSpinEdit::changed, this, [this] { dispatch([this] { numIntervalChange(); }); });
     connect(listTasks, &TListBox::userClicked, this, [this] { dispatch([this] { listTasksClick(); }); });
     connect(ticker_, &TTicker::timeout, this, [this](int due) { dispatch([this, due] { tickerTimer(due); }); });
+}
+
+void TForm1::createAnalysisAction()
+{
+    analysisAction_ = new QAction(QStringLiteral("Диаграмма и статистика"), this);
+    analysisAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    analysisAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(analysisAction_);
+    connect(analysisAction_, &QAction::triggered, this, &TForm1::showAnalysis);
+}
+
+void TForm1::showAnalysis()
+{
+    if (!analysisWindow_) {
+        analysisWindow_ = new TAnalysisWindow(session_, statistics_, this);
+        analysisWindow_->placeBeside(frameGeometry());
+    }
+    analysisWindow_->showAndRaise();
 }
 
 // Qt must never see an exception leave a slot, so every handler runs here.

@@ -10,9 +10,11 @@
 #include <string>
 #include <type_traits>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class TAnalysisWindow;
 class TButton;
 class TErrorReport;
 class TListBox;
@@ -40,6 +42,10 @@ public:
     const TJournal& journal() const { return journal_; }
     const TTaskStatistics& statistics() const { return statistics_; }
     TTicker& ticker() { return *ticker_; }
+    // "Диаграмма и статистика" (Ctrl+T), for the window and its context menus.
+    QAction* analysisAction() const { return analysisAction_; }
+    // The second window, once it has been opened; nullptr before.
+    TAnalysisWindow* analysisWindow() const { return analysisWindow_; }
 
     // Handles one event: runs `handler`, then shows the new state; an
     // exception is reported in the error box and the program carries on.
@@ -62,6 +68,10 @@ public:
     // Performs the ticks that came due, at the local time of now.
     void tickerTimer(int dueTicks = 1);
 
+public slots:
+    // Opens "Диаграмма и статистика" beside this window, or brings it to the front.
+    void showAnalysis();
+
 private:
     void runHandler(void (*call)(void*), void* handler) noexcept;
     void createControls();
@@ -73,6 +83,7 @@ private:
     void connectClick(TButton* button, void (TForm1::*handler)());
     void refreshDisplay();
     void showShownName();
+    void createAnalysisAction();
 
     // The session outlives every control that shows it.
     TSession session_;
@@ -81,6 +92,8 @@ private:
     TTicker* ticker_ = nullptr;
     std::unique_ptr<TErrorReport> errorReport_;
     std::string displayedName_;
+    QAction* analysisAction_ = nullptr;
+    TAnalysisWindow* analysisWindow_ = nullptr; // a child window, deleted with the controls
 
     // The controls, under the window's designed names (their objectName too);
     // made in unit1_layout.cpp.

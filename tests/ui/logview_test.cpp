@@ -21,7 +21,7 @@ private slots:
         run_->add("Компиляция", 1000, 10);
         run_->add("Резервная копия", 1000, 5);
         run_->add("Отчёт", 1000, 1);
-        model_ = std::make_unique<TLogTableModel>(run_->log(), *run_);
+        model_ = std::make_unique<TLogTableModel>(run_->log(), run_->statistics());
         tester_ = std::make_unique<QAbstractItemModelTester>(
             model_.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         view_ = std::make_unique<TLogView>(*model_);
@@ -100,7 +100,9 @@ private slots:
 
     void controlCCopiesTheSelectedRowsAsTsv()
     {
-        run_->scheduler().tasks().taskAt(2)->name = "с\tтабуляцией";
+        TTaskEdit rename;
+        rename.name = "с\tтабуляцией";
+        run_->session().editLine(2, rename);
         tickAndRefresh(2);
         view_->setFocus();
         view_->selectRows(1, 2);

@@ -42,7 +42,7 @@ private slots:
         run_->tick(9);
         run_->add("C", 2, 5);
         run_->tick(3);
-        view_ = std::make_unique<TTimelineView>(run_->log(), *run_);
+        view_ = std::make_unique<TTimelineView>(run_->log(), run_->statistics());
         view_->resize(600, 200);
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
@@ -101,7 +101,9 @@ private slots:
     {
         run_->add("D", 5, 1);
         run_->add("E", 5, 2);
-        run_->scheduler().tasks().taskAt(0)->blocked = true;
+        TTaskEdit block;
+        block.blocked = true;
+        run_->session().editLine(0, block);
         run_->tick(1);
         view_->refresh();
         QCOMPARE(wordLogged(3, 13), QStringLiteral("Ожидает"));
@@ -226,15 +228,7 @@ private slots:
     }
 
 private:
-    QString wordLogged(int lane, int tick) const
-    {
-        const int end = tick == run_->ticks() ? run_->log().rowCount() : run_->firstRowOfTick(tick + 1);
-        for (int row = run_->firstRowOfTick(tick); row < end; ++row) {
-            if (run_->laneOfRow(row) == lane)
-                return QString::fromStdString(run_->log().cell(2, row));
-        }
-        return {};
-    }
+    QString wordLogged(int lane, int tick) const { return QString::fromStdString(run_->wordLogged(lane, tick)); }
 
     // A pixel near the corner of a cell, clear of its letter.
     QColor pixelOf(int lane, int band) const

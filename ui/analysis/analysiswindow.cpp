@@ -2,17 +2,27 @@
 
 #include "logtablemodel.h"
 #include "logview.h"
-#include "runindex.h"
+#include "startup.h"
+#include "statisticsmodel.h"
 #include "statuslog.h"
+#include "taskstatistics.h"
 #include "timelineview.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
-TAnalysisWindow::TAnalysisWindow(const TStatusLog& log, const TRunIndex& index, QWidget* parent)
-    : QWidget(parent, Qt::Window), log_(log), index_(index)
+namespace {
+constexpr int statisticsPadding = 16;
+constexpr int taskColumnWidth = 200;
+} // namespace
+
+TAnalysisWindow::TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), statistics_(statistics)
 {
     setObjectName(QStringLiteral("analysisWindow"));
     setWindowTitle(QStringLiteral("Диаграмма и статистика"));
@@ -21,22 +31,28 @@ TAnalysisWindow::TAnalysisWindow(const TStatusLog& log, const TRunIndex& index, 
     refreshTimer_.setInterval(refreshPeriodMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &TAnalysisWindow::refresh);
     resize(960, 640);
+    session_.addObserver(this);
 }
 
-TAnalysisWindow::~TAnalysisWindow() = default;
+TAnalysisWindow::~TAnalysisWindow()
+{
+    session_.removeObserver(this);
+}
 
 void TAnalysisWindow::createViews()
 {
-    logModel_ = new TLogTableModel(log_, index_, this);
-    timeline_ = new TTimelineView(log_, index_);
+    const TStatusLog& log = session_.scheduler().log();
+    logModel_ = new TLogTableModel(log, statistics_, this);
+    statisticsModel_ = new TStatisticsModel(statistics_, this);
+    timeline_ = new TTimelineView(log, statistics_);
     logView_ = new TLogView(*logModel_);
+    statisticsView_ = createStatisticsView();
     tabs_ = new QTabWidget;
     tabs_->addTab(logView_, QStringLiteral("Журнал"));
+    tabs_->addTab(statisticsView_, QStringLiteral("Статистика"));
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(timeline_);
     splitter->addWidget(tabs_);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
     cellLine_ = new QLabel;
     cellLine_->setObjectName(QStringLiteral("cellLine"));
     cellLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -47,7 +63,29 @@ void TAnalysisWindow::createViews()
     connect(timeline_, &TTimelineView::ticksChosen, this, &TAnalysisWindow::selectRowsOfTicks);
 }
 
-void TAnalysisWindow::scheduleRefresh()
+QTableView* TAnalysisWindow::createStatisticsView()
+{
+    auto* view = new QTableView;
+    view->setObjectName(QStringLiteral("statisticsView"));
+    view->setModel(statisticsModel_);
+    view->setWordWrap(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int column = 0; column < statisticsModel_->columnCount(); ++column) {
+        const QString header = statisticsModel_->headerData(column, Qt::Horizontal).toString();
+        view->horizontalHeader()->resizeSection(
+            column, view->fontMetrics().horizontalAdvance(header) + statisticsPadding);
+    }
+    view->horizontalHeader()->resizeSection(TStatisticsModel::taskColumn, taskColumnWidth);
+    return view;
+}
+
+// Every command changes what the views show; the first after a refresh
+// arms the timer, the rest find it armed.
+void TAnalysisWindow::applied(const TSession&, const TCommand&)
 {
     if (!refreshTimer_.isActive() && isVisible())
         refreshTimer_.start();
@@ -57,6 +95,17 @@ void TAnalysisWindow::refresh()
 {
     timeline_->refresh();
     logView_->refresh();
+    statisticsModel_->refresh();
+}
+
+void TAnalysisWindow::placeBeside(const QRect& frame)
+{
+    constexpr int gap = 8;
+    const QRect available = screen()->availableGeometry();
+    QPoint place(frame.right() + gap, frame.top());
+    if (place.x() + width() > available.right() && frame.left() - gap - width() >= available.left())
+        place.setX(frame.left() - gap - width());
+    move(placeWithin(place, frameGeometry().size(), available));
 }
 
 void TAnalysisWindow::showAndRaise()
@@ -74,7 +123,7 @@ void TAnalysisWindow::showEvent(QShowEvent* event)
 
 void TAnalysisWindow::selectRowsOfTicks(int firstTick, int lastTick)
 {
-    const TTimelineCells cells(log_, index_);
+    const TTimelineCells cells(session_.scheduler().log(), statistics_);
     const int first = cells.rowsOfTick(firstTick).first;
     const int end = cells.rowsOfTick(lastTick).second;
     if (first >= end)

@@ -1,38 +1,46 @@
 #pragma once
 
+#include "session.h"
+
 #include <QTimer>
 #include <QWidget>
 
 class QLabel;
 class QTabWidget;
+class QTableView;
 class TLogTableModel;
 class TLogView;
-class TRunIndex;
-class TStatusLog;
+class TStatisticsModel;
+class TTaskStatistics;
 class TTimelineView;
 
 // "Диаграмма и статистика": a second window beside the main one that
 // follows the run: the timeline above, the readable log and the per-task
 // statistics below, and a line describing the timeline's cell under the
-// cursor. It refreshes at most once per screen frame, however often the
-// run ticks, and not at all while hidden.
-class TAnalysisWindow : public QWidget {
+// cursor. It hears of every command and tick of the session, and refreshes
+// at most once per screen frame however often the run ticks, and not at
+// all while hidden.
+class TAnalysisWindow : public QWidget, private TSessionObserver {
     Q_OBJECT
 public:
     static constexpr int refreshPeriodMs = 16;
 
-    TAnalysisWindow(const TStatusLog& log, const TRunIndex& index, QWidget* parent = nullptr);
+    TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent = nullptr);
     ~TAnalysisWindow() override;
 
-    // Asks for a refresh at the next frame; cheap enough to call per tick.
-    void scheduleRefresh();
     // Shows the run as it is now.
     void refresh();
+    // Moves the window to the right of `frame`, or to its left when there
+    // is no room on the right, and wholly onto the screen.
+    void placeBeside(const QRect& frame);
     // Opens the window, or brings it to the front.
     void showAndRaise();
+    bool refreshPending() const { return refreshTimer_.isActive(); }
 
     TTimelineView& timeline() { return *timeline_; }
     TLogView& logView() { return *logView_; }
+    QTableView& statisticsView() { return *statisticsView_; }
+    TStatisticsModel& statisticsModel() { return *statisticsModel_; }
     QTabWidget& tabs() { return *tabs_; }
     QLabel& cellLine() { return *cellLine_; }
 
@@ -40,14 +48,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void applied(const TSession& session, const TCommand& command) override;
+    void failed(const TSession&, const TCommand&, std::string_view) override { }
     void createViews();
+    QTableView* createStatisticsView();
     void selectRowsOfTicks(int firstTick, int lastTick);
 
-    const TStatusLog& log_;
-    const TRunIndex& index_;
+    TSession& session_;
+    const TTaskStatistics& statistics_;
     TLogTableModel* logModel_ = nullptr;
+    TStatisticsModel* statisticsModel_ = nullptr;
     TTimelineView* timeline_ = nullptr;
     TLogView* logView_ = nullptr;
+    QTableView* statisticsView_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLabel* cellLine_ = nullptr;
     QTimer refreshTimer_;

@@ -1,9 +1,9 @@
 #include "logtablemodel.h"
 
 #include "qtext.h"
-#include "runindex.h"
 #include "statuslog.h"
 #include "statuspalette.h"
+#include "taskstatistics.h"
 
 #include <QColor>
 
@@ -14,8 +14,8 @@ QColor colourOf(TRgb rgb)
 }
 } // namespace
 
-TLogTableModel::TLogTableModel(const TStatusLog& log, const TRunIndex& index, QObject* parent)
-    : QAbstractTableModel(parent), log_(log), index_(index), announcedRows_(log.rowCount() - 1)
+TLogTableModel::TLogTableModel(const TStatusLog& log, const TTaskStatistics& statistics, QObject* parent)
+    : QAbstractTableModel(parent), log_(log), statistics_(statistics), announcedRows_(log.rowCount() - 1)
 {
 }
 
@@ -33,7 +33,7 @@ QString TLogTableModel::text(int modelRow, int column) const
 {
     const int row = logRowOf(modelRow);
     if (column == tickColumn)
-        return QString::number(index_.tickOfRow(row));
+        return QString::number(statistics_.tickOfRow(row));
     return toQString(log_.cell(column - nameColumn, row));
 }
 

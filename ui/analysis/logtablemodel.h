@@ -2,7 +2,7 @@
 
 #include <QAbstractTableModel>
 
-class TRunIndex;
+class TTaskStatistics;
 class TStatusLog;
 
 // The status log as a table: one row per written log row, with the tick it
@@ -14,7 +14,7 @@ class TLogTableModel : public QAbstractTableModel {
 public:
     enum Column { tickColumn, nameColumn, priorityColumn, statusColumn, timeColumn, columns };
 
-    TLogTableModel(const TStatusLog& log, const TRunIndex& index, QObject* parent = nullptr);
+    TLogTableModel(const TStatusLog& log, const TTaskStatistics& statistics, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,6 +32,6 @@ public:
 
 private:
     const TStatusLog& log_;
-    const TRunIndex& index_;
+    const TTaskStatistics& statistics_;
     int announcedRows_ = 0;
 };

@@ -1,24 +1,27 @@
 #include "timelinecells.h"
 
-#include "runindex.h"
+#include "taskstatistics.h"
 
 #include <algorithm>
 #include <ranges>
 
-TTimelineCells::TTimelineCells(const TStatusLog& log, const TRunIndex& index) : log_(log), index_(index) { }
+TTimelineCells::TTimelineCells(const TStatusLog& log, const TTaskStatistics& statistics)
+    : log_(log), statistics_(statistics)
+{
+}
 
 std::pair<int, int> TTimelineCells::rowsOfTick(int tick) const
 {
-    if (tick < 1 || tick > index_.ticks())
+    if (tick < 1 || tick > statistics_.ticks())
         return {0, 0};
-    const int end = tick == index_.ticks() ? log_.rowCount() : index_.firstRowOfTick(tick + 1);
-    return {index_.firstRowOfTick(tick), end};
+    const int first = statistics_.firstRowOfTick(tick);
+    return {first, first + statistics_.rowsOfTick(tick)};
 }
 
 int TTimelineCells::firstRowOfLane(int lane, int first, int end) const
 {
     const auto rows = std::views::iota(first, end);
-    return *std::ranges::partition_point(rows, [&](int row) { return index_.laneOfRow(row) < lane; });
+    return *std::ranges::partition_point(rows, [&](int row) { return statistics_.laneOfRow(row) < lane; });
 }
 
 void TTimelineCells::band(int firstTick, int lastTick, int firstLane, std::span<TTimelineCell> cells) const
@@ -26,10 +29,10 @@ void TTimelineCells::band(int firstTick, int lastTick, int firstLane, std::span<
     const int lanes = static_cast<int>(cells.size());
     counts_.assign(cells.size(), {});
     std::ranges::fill(cells, TTimelineCell {});
-    for (int tick = std::max(1, firstTick); tick <= std::min(lastTick, index_.ticks()); ++tick) {
+    for (int tick = std::max(1, firstTick); tick <= std::min(lastTick, statistics_.ticks()); ++tick) {
         const auto [first, end] = rowsOfTick(tick);
         for (int row = firstRowOfLane(firstLane, first, end); row < end; ++row) {
-            const int lane = index_.laneOfRow(row) - firstLane;
+            const int lane = statistics_.laneOfRow(row) - firstLane;
             if (lane >= lanes)
                 break;
             const TTaskStatus status = log_.statusAt(row);

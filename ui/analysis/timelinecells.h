@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-class TRunIndex;
+class TTaskStatistics;
 
 // What one cell of the timeline shows: a task over a band of ticks.
 struct TTimelineCell {
@@ -22,7 +22,7 @@ struct TTimelineCell {
 // first lane asked for is found by bisection.
 class TTimelineCells {
 public:
-    TTimelineCells(const TStatusLog& log, const TRunIndex& index);
+    TTimelineCells(const TStatusLog& log, const TTaskStatistics& statistics);
 
     // The log rows [first, end) of a tick.
     std::pair<int, int> rowsOfTick(int tick) const;
@@ -35,6 +35,6 @@ private:
     int firstRowOfLane(int lane, int first, int end) const;
 
     const TStatusLog& log_;
-    const TRunIndex& index_;
+    const TTaskStatistics& statistics_;
     mutable std::vector<std::array<int, 3>> counts_;
 };

@@ -3,8 +3,8 @@
 #include "accessiblefactory.h"
 #include "accessibletimeline.h"
 #include "qtext.h"
-#include "runindex.h"
 #include "statuspalette.h"
+#include "taskstatistics.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -38,8 +38,8 @@ QString letterOf(TTaskStatus status)
 
 } // namespace
 
-TTimelineView::TTimelineView(const TStatusLog& log, const TRunIndex& index, QWidget* parent)
-    : QAbstractScrollArea(parent), log_(log), index_(index), cells_(log, index)
+TTimelineView::TTimelineView(const TStatusLog& log, const TTaskStatistics& statistics, QWidget* parent)
+    : QAbstractScrollArea(parent), log_(log), statistics_(statistics), cells_(log, statistics)
 {
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("timelineView"));
@@ -109,7 +109,7 @@ bool TTimelineView::followsNewest() const
 
 QString TTimelineView::laneName(int lane) const
 {
-    return toQString(index_.laneName(lane));
+    return toQString(statistics_.records()[static_cast<std::size_t>(lane)].task->name);
 }
 
 void TTimelineView::refresh()
@@ -117,8 +117,8 @@ void TTimelineView::refresh()
     const bool following = followsNewest();
     const int lanesBefore = lanes_;
     const int bandsBefore = bands();
-    ticks_ = index_.ticks();
-    lanes_ = index_.laneCount();
+    ticks_ = statistics_.ticks();
+    lanes_ = static_cast<int>(statistics_.records().size());
     if (lanes_ != lanesBefore)
         updateLabelWidth(lanesBefore);
     updateScrollBars();

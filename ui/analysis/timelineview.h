@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class TRunIndex;
+class TTaskStatistics;
 class TStatusLog;
 
 // The run as a timeline: one lane per task in the order added, one cell
@@ -30,7 +30,7 @@ public:
     static constexpr int letteredWidth = 12;
     static constexpr int announcementPeriodMs = 500;
 
-    TTimelineView(const TStatusLog& log, const TRunIndex& index, QWidget* parent = nullptr);
+    TTimelineView(const TStatusLog& log, const TTaskStatistics& statistics, QWidget* parent = nullptr);
 
     // Takes up the ticks and lanes the run gained; keeps the newest tick
     // in view when it was in view.
@@ -98,7 +98,7 @@ private:
     void paintCursor(QPainter& painter);
 
     const TStatusLog& log_;
-    const TRunIndex& index_;
+    const TTaskStatistics& statistics_;
     TTimelineCells cells_;
     int ticks_ = 0;
     int lanes_ = 0;

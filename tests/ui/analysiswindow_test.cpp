@@ -1,0 +1,181 @@
+#include "analysiswindow.h"
+#include "formfixture.h"
+#include "logtablemodel.h"
+#include "logview.h"
+#include "statisticsmodel.h"
+#include "taskstatistics.h"
+#include "timelineview.h"
+
+#include <QAction>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+
+// "Диаграмма и статистика" beside the real main window, following a run
+// made with the window's own controls.
+class TAnalysisWindowTest : public TFormFixture {
+    Q_OBJECT
+private slots:
+    void controlTOpensTheWindowOrBringsItToTheFront()
+    {
+        QVERIFY(!form_->analysisWindow());
+        QTest::keyClick(form_.get(), Qt::Key_T, Qt::ControlModifier);
+        TAnalysisWindow* window = form_->analysisWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Диаграмма и статистика"));
+        QVERIFY(window->isWindow());
+        QVERIFY(!window->isModal());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QTest::keyClick(form_.get(), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(form_->analysisWindow(), window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->close();
+        QVERIFY(!window->isVisible());
+        form_->analysisAction()->trigger();
+        QVERIFY(window->isVisible());
+    }
+
+    void theEntryForTheContextMenus()
+    {
+        QAction* action = form_->analysisAction();
+        QCOMPARE(action->text(), QStringLiteral("Диаграмма и статистика"));
+        QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    }
+
+    void theMainWindowKeepsItsSizeAndFocus()
+    {
+        const QSize size = form_->size();
+        form_->showAnalysis();
+        QCOMPARE(form_->size(), size);
+        QCOMPARE(form_->isWindow(), true);
+        addTask(QStringLiteral("A"), 3, 10);
+        QCOMPARE(listLines(), QStringList {QStringLiteral("A")});
+    }
+
+    void theStatisticsTableIsTheModelsStatistics()
+    {
+        addTask(QStringLiteral("A"), 3, 10);
+        addTask(QStringLiteral("B"), 2, 20);
+        addTask(QStringLiteral("C"), 5, 1);
+        click("btnname");
+        tick(4);
+        clickLine(1);
+        click("chkBlock");
+        click("btnSave");
+        tick(5);
+        TAnalysisWindow& window = openWindow();
+        const TStatisticsModel& model = window.statisticsModel();
+        const auto& records = form_->statistics().records();
+        QCOMPARE(model.rowCount(), static_cast<int>(records.size()) + 1);
+        for (std::size_t row = 0; row < records.size(); ++row) {
+            const TTaskRecord& record = records[row];
+            const QStringList expected {QString::fromStdString(record.task->name), QString::number(record.addedAtTick),
+                figure(record.firstChosenAtTick), figure(record.leftAtTick), QString::number(record.readyTicks),
+                QString::number(record.waitingTicks), QString::number(record.runningTicks),
+                QString::number(record.cuts), QString::number(record.longestReadyRun)};
+            for (int column = 0; column < model.columnCount(); ++column)
+                QCOMPARE(model.index(static_cast<int>(row), column).data().toString(), expected[column]);
+        }
+        QCOMPARE(model.index(3, 0).data().toString(), QStringLiteral("Среднее"));
+        double ready = 0;
+        for (const TTaskRecord& record : records)
+            ready += record.readyTicks;
+        QCOMPARE(model.index(3, TStatisticsModel::readyColumn).data().toString(),
+            QString::number(ready / static_cast<double>(records.size()), 'f', 1));
+        QVERIFY(model.index(3, TStatisticsModel::waitingColumn).data().toString() != QString());
+    }
+
+    void theStatisticsFollowEveryTick()
+    {
+        addTask(QStringLiteral("A"), 100, 10);
+        click("btnname");
+        TAnalysisWindow& window = openWindow();
+        const QModelIndex running = window.statisticsModel().index(0, TStatisticsModel::runningColumn);
+        for (int ticks = 1; ticks <= 3; ++ticks) {
+            tick();
+            QTRY_COMPARE(running.data().toString(), QString::number(ticks));
+        }
+        addTask(QStringLiteral("B"), 100, 1);
+        tick();
+        QTRY_COMPARE(window.statisticsModel().rowCount(), 3);
+    }
+
+    void theLogViewHasEveryRowAndShowsTheNewestWhileTicksRun()
+    {
+        for (const char* name : {"A", "B", "C", "D"})
+            addTask(QString::fromUtf8(name), 1000, 10);
+        click("btnname");
+        TAnalysisWindow& window = openWindow();
+        TLogView& log = window.logView();
+        for (int batch = 0; batch < 10; ++batch) {
+            tick(25);
+            QTRY_COMPARE(log.model()->rowCount(), scheduler().log().rowCount() - 1);
+            const QRect newest = log.visualRect(log.model()->index(log.model()->rowCount() - 1, 0));
+            QVERIFY(log.viewport()->rect().contains(newest));
+        }
+    }
+
+    // However many ticks arrive before the next frame, the views take them
+    // up in one refresh; a hidden window takes up none.
+    void ticksAreShownOncePerFrame()
+    {
+        addTask(QStringLiteral("A"), 1000, 10);
+        click("btnname");
+        TAnalysisWindow& window = openWindow();
+        int insertions = 0;
+        connect(window.logView().model(), &QAbstractItemModel::rowsInserted, this, [&] { ++insertions; });
+        tick(100);
+        QVERIFY(window.refreshPending());
+        QCOMPARE(window.timeline().ticks(), 0);
+        QTRY_COMPARE(window.timeline().ticks(), 100);
+        QCOMPARE(insertions, 1);
+        window.close();
+        tick(10);
+        QVERIFY(!window.refreshPending());
+        window.showAndRaise();
+        QCOMPARE(window.timeline().ticks(), 110);
+    }
+
+    void choosingACellSelectsThatTicksRowsInTheLog()
+    {
+        addTask(QStringLiteral("A"), 3, 10);
+        addTask(QStringLiteral("B"), 2, 20);
+        click("btnname");
+        tick(7);
+        TAnalysisWindow& window = openWindow();
+        window.tabs().setCurrentWidget(&window.statisticsView());
+        TTimelineView& timeline = window.timeline();
+        timeline.setFocus();
+        timeline.moveCursor(0, 1);
+        QCOMPARE(window.cellLine().text(), QStringLiteral("такт 2, A, Готов, ") + gridTime(3));
+        QTest::keyClick(&timeline, Qt::Key_Return);
+        QCOMPARE(window.tabs().currentWidget(), &window.logView());
+        const QModelIndexList rows = window.logView().selectionModel()->selectedRows();
+        QCOMPARE(rows.size(), 2);
+        for (const QModelIndex& row : rows)
+            QCOMPARE(row.siblingAtColumn(TLogTableModel::tickColumn).data().toString(), QStringLiteral("2"));
+        QCOMPARE(rows.first().siblingAtColumn(TLogTableModel::nameColumn).data().toString(), QStringLiteral("A"));
+    }
+
+private:
+    TAnalysisWindow& openWindow()
+    {
+        form_->showAnalysis();
+        TAnalysisWindow* window = form_->analysisWindow();
+        if (!QTest::qWaitForWindowExposed(window))
+            qFatal("the analysis window did not show");
+        return *window;
+    }
+
+    static QString figure(const std::optional<int>& tick) { return tick ? QString::number(*tick) : QString(); }
+
+    QString gridTime(int row) const { return QString::fromStdString(scheduler().log().cell(3, row)); }
+};
+
+QTEST_MAIN(TAnalysisWindowTest)
+#include "analysiswindow_test.moc"
