@@ -35,6 +35,7 @@ public:
     explicit TStatusLog(std::string timeSeparator = ":");
 
     int rowCount() const { return 1 + static_cast<int>(rowsWritten_); }
+    const std::string& timeSeparator() const { return timeSeparator_; }
     bool hasRoomFor(int rows) const { return rows <= capacity - rowCount(); }
 
     // The status of written row `row` (1 or more), without making its text.

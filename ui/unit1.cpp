@@ -70,6 +70,7 @@ TForm1::TForm1(QWidget* parent)
     setFixedSize(clientWidth, clientHeight);
     move(placeWithin(designedPosition, size(), screen()->availableGeometry()));
     createControls();
+    createScenarioActions();
     errorReport_ = std::make_unique<TErrorReport>(this);
     setTabOrder();
     connectHandlers();

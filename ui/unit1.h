@@ -4,11 +4,14 @@
 #include "session.h"
 #include "taskstatistics.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -68,6 +71,19 @@ public:
     // Performs the ticks that came due, at the local time of now.
     void tickerTimer(int dueTicks = 1);
 
+    // The run kept as a scenario (unit1_scenario.cpp): Ctrl+S writes the
+    // journal to a file chosen in a dialog, Ctrl+O replays a chosen file in
+    // place of the run, Ctrl+Shift+C copies the journal, Ctrl+C in the grid
+    // copies its current cell. The same commands are in the context menus
+    // of the list box and the grid.
+    void saveScenario();
+    void openScenario();
+    // Replays the scenario at `path` in place of the run; an unreadable file
+    // or line is reported and changes nothing. False when nothing was opened.
+    bool openScenarioFile(const QString& path);
+    void copyJournal();
+    void copyGridCell();
+
 public slots:
     // Opens "Диаграмма и статистика" beside this window, or brings it to the front.
     void showAnalysis();
@@ -81,6 +97,11 @@ private:
     void setTabOrder();
     void connectHandlers();
     void connectClick(TButton* button, void (TForm1::*handler)());
+    void createScenarioActions();
+    QAction* addCommand(const QString& text, const QKeySequence& keys, void (TForm1::*handler)());
+    void addContextMenu(QWidget* widget, const QList<QAction*>& actions);
+    void saveScenarioTo(const QString& path);
+    void replayInPlace(const std::string& text, const std::vector<TCommand>& commands);
     void refreshDisplay();
     void showShownName();
     void createAnalysisAction();

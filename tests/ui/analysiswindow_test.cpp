@@ -3,14 +3,17 @@
 #include "logtablemodel.h"
 #include "logview.h"
 #include "statisticsmodel.h"
+#include "statuspalette.h"
 #include "taskstatistics.h"
 #include "timelineview.h"
 
 #include <QAction>
+#include <QFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 
 // "Диаграмма и статистика" beside the real main window, following a run
 // made with the window's own controls.
@@ -162,7 +165,79 @@ private slots:
         QCOMPARE(rows.first().siblingAtColumn(TLogTableModel::nameColumn).data().toString(), QStringLiteral("A"));
     }
 
+    // A scenario opened from a file takes the place of the run the window
+    // showed, and its timeline has the colours of its rows' status words.
+    void aScenarioOpenedFromAFileIsShownInPlaceOfTheRun_data()
+    {
+        QTest::addColumn<int>("lane");
+        QTest::addColumn<int>("tick");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("B runs first") << 1 << 1 << QStringLiteral("Выполняется");
+        QTest::newRow("A is ready meanwhile") << 0 << 3 << QStringLiteral("Готов");
+        QTest::newRow("B has left") << 1 << 4 << QString();
+        QTest::newRow("C blocked") << 2 << 5 << QStringLiteral("Ожидает");
+        QTest::newRow("A runs") << 0 << 7 << QStringLiteral("Выполняется");
+    }
+    void aScenarioOpenedFromAFileIsShownInPlaceOfTheRun()
+    {
+        QFETCH(int, lane);
+        QFETCH(int, tick);
+        QFETCH(QString, word);
+        for (int task = 0; task < 30; ++task)
+            addTask(QStringLiteral("прежняя %1").arg(task), 100, 1);
+        click("btnname");
+        this->tick(20);
+        TAnalysisWindow& window = openWindow();
+        QTRY_COMPARE(window.timeline().ticks(), 20);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ab.scenario"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("add A 3 10\nadd B 2 20\nadd C 5 1\nedit 2 blocked=yes\nstart\ntick 7\n");
+        file.close();
+        QVERIFY(form_->openScenarioFile(path));
+        QTRY_COMPARE(window.timeline().ticks(), 7);
+        QCOMPARE(window.timeline().lanes(), 3);
+        QCOMPARE(window.logView().model()->rowCount(), scheduler().log().rowCount() - 1);
+        QCOMPARE(window.statisticsModel().rowCount(), 4);
+
+        const std::string logged = wordLogged(lane, tick);
+        QCOMPARE(QString::fromStdString(logged), word);
+        TTimelineView& timeline = window.timeline();
+        timeline.horizontalScrollBar()->setValue(0);
+        const QRect cell = timeline.cellRect(lane, timeline.bandOfTick(tick));
+        QVERIFY(cell.isValid());
+        const QColor painted = timeline.viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(1, 3));
+        if (word.isEmpty())
+            QCOMPARE(painted, timeline.palette().color(QPalette::Base));
+        else
+            QCOMPARE(painted, colourOfWord(logged));
+    }
+
 private:
+    std::string wordLogged(int lane, int tick) const
+    {
+        const TTaskStatistics& statistics = form_->statistics();
+        const int first = statistics.firstRowOfTick(tick);
+        for (int row = first; row < first + statistics.rowsOfTick(tick); ++row) {
+            if (statistics.laneOfRow(row) == lane)
+                return scheduler().log().cell(2, row);
+        }
+        return {};
+    }
+
+    static QColor colourOfWord(const std::string& word)
+    {
+        for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready}) {
+            if (word == statusWord(status)) {
+                const TRgb fill = statusFill(status);
+                return QColor(fill.red, fill.green, fill.blue);
+            }
+        }
+        return {};
+    }
+
     TAnalysisWindow& openWindow()
     {
         form_->showAnalysis();

@@ -91,6 +91,16 @@ void TAnalysisWindow::applied(const TSession&, const TCommand&)
         refreshTimer_.start();
 }
 
+// The views let go of the old run's rows at once, hidden or not: none of
+// them may outlast it.
+void TAnalysisWindow::sessionReset(const TSession&)
+{
+    timeline_->startOver();
+    logView_->startOver();
+    statisticsModel_->startOver();
+    cellLine_->clear();
+}
+
 void TAnalysisWindow::refresh()
 {
     timeline_->refresh();

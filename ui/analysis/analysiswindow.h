@@ -50,6 +50,7 @@ protected:
 private:
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession&, const TCommand&, std::string_view) override { }
+    void sessionReset(const TSession& session) override;
     void createViews();
     QTableView* createStatisticsView();
     void selectRowsOfTicks(int firstTick, int lastTick);

@@ -64,6 +64,13 @@ QVariant TLogTableModel::headerData(int section, Qt::Orientation orientation, in
     return toQString(log_.cell(section - nameColumn, 0));
 }
 
+void TLogTableModel::startOver()
+{
+    beginResetModel();
+    announcedRows_ = log_.rowCount() - 1;
+    endResetModel();
+}
+
 bool TLogTableModel::refresh()
 {
     const int rows = log_.rowCount() - 1;

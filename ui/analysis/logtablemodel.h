@@ -24,6 +24,8 @@ public:
     // Announces the rows the log gained since the last call; false when it
     // gained none.
     bool refresh();
+    // Starts again from the log as it is now, after the run was replaced.
+    void startOver();
 
     // The log row a model row shows, and back.
     static int logRowOf(int modelRow) { return modelRow + 1; }

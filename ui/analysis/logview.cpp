@@ -84,6 +84,12 @@ void TLogView::widenForRow(int row)
     widenColumn(TLogTableModel::timeColumn, model_.text(row, TLogTableModel::timeColumn));
 }
 
+void TLogView::startOver()
+{
+    model_.startOver();
+    sizeColumnsToHeaders();
+}
+
 bool TLogView::followsNewest() const
 {
     return verticalScrollBar()->value() >= verticalScrollBar()->maximum();

@@ -18,6 +18,8 @@ public:
 
     // Takes up the log's new rows; follows them when the newest row showed.
     void refresh();
+    // Starts again from the log as it is now, after the run was replaced.
+    void startOver();
     // Whether the last row is in view, so that new rows will be followed.
     bool followsNewest() const;
     // Selects model rows `first` to `last` and brings them into view.

@@ -94,6 +94,13 @@ QVariant TStatisticsModel::headerData(int section, Qt::Orientation orientation, 
     return QString::fromUtf8(headers[section]);
 }
 
+void TStatisticsModel::startOver()
+{
+    beginResetModel();
+    announcedTasks_ = static_cast<int>(statistics_.records().size());
+    endResetModel();
+}
+
 void TStatisticsModel::refresh()
 {
     const int tasks = static_cast<int>(statistics_.records().size());

@@ -36,6 +36,8 @@ public:
     // Announces the tasks added since the last call and tells the views
     // that every figure may have changed.
     void refresh();
+    // Starts again from the statistics as they are now, after the run was replaced.
+    void startOver();
 
     int averagesRow() const { return announcedTasks_; }
     QString text(int row, int column) const;

@@ -21,6 +21,7 @@ namespace {
 constexpr std::array<TTimelineView::TZoom, 25> zoomTable {{{32, 1}, {24, 1}, {16, 1}, {12, 1}, {8, 1}, {6, 1}, {4, 1},
     {4, 2}, {4, 5}, {4, 10}, {4, 20}, {4, 50}, {4, 100}, {4, 200}, {4, 500}, {4, 1000}, {4, 2000}, {4, 5000},
     {4, 10000}, {4, 20000}, {4, 50000}, {4, 100000}, {4, 200000}, {4, 500000}, {4, 1000000}}};
+constexpr int narrowestLabel = 60;
 constexpr int widestLabel = 180;
 constexpr int labelPadding = 8;
 constexpr int axisLabelSpacing = 64;
@@ -48,7 +49,7 @@ TTimelineView::TTimelineView(const TStatusLog& log, const TTaskStatistics& stati
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
-    refresh();
+    startOver();
 }
 
 int TTimelineView::zoomLevels()
@@ -154,6 +155,16 @@ void TTimelineView::announceCursor()
     announce(this, QAccessible::Selection, child);
     if (hasFocus())
         announce(this, QAccessible::Focus, child);
+}
+
+void TTimelineView::startOver()
+{
+    ticks_ = 0;
+    lanes_ = 0;
+    labelWidth_ = narrowestLabel;
+    cursorLane_ = 0;
+    cursorBand_ = 0;
+    refresh();
 }
 
 // Only the lanes new since the last refresh are measured.

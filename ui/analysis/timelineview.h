@@ -35,6 +35,8 @@ public:
     // Takes up the ticks and lanes the run gained; keeps the newest tick
     // in view when it was in view.
     void refresh();
+    // Starts again from the run as it is now, after it was replaced.
+    void startOver();
 
     int zoomLevel() const { return zoomLevel_; }
     TZoom zoom() const;
@@ -102,7 +104,7 @@ private:
     TTimelineCells cells_;
     int ticks_ = 0;
     int lanes_ = 0;
-    int labelWidth_ = 60;
+    int labelWidth_ = 0;
     int zoomLevel_ = defaultZoomLevel;
     int cursorLane_ = 0;
     int cursorBand_ = 0;
