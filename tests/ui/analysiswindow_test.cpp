@@ -117,9 +117,9 @@ private slots:
         TLogView& log = window.logView();
         for (int batch = 0; batch < 10; ++batch) {
             tick(25);
-            QTRY_COMPARE(log.model()->rowCount(), scheduler().log().rowCount() - 1);
-            const QRect newest = log.visualRect(log.model()->index(log.model()->rowCount() - 1, 0));
-            QVERIFY(log.viewport()->rect().contains(newest));
+            QTRY_COMPARE(log.rowCount(), scheduler().log().rowCount() - 1);
+            const QRect newest = log.cellRect(log.rowCount() - 1, 0);
+            QVERIFY(newest.isValid() && log.viewport()->rect().contains(newest));
         }
     }
 
@@ -131,7 +131,7 @@ private slots:
         click("btnname");
         TAnalysisWindow& window = openWindow();
         int insertions = 0;
-        connect(window.logView().model(), &QAbstractItemModel::rowsInserted, this, [&] { ++insertions; });
+        connect(&window.logView().model(), &QAbstractItemModel::rowsInserted, this, [&] { ++insertions; });
         tick(100);
         QVERIFY(window.refreshPending());
         QCOMPARE(window.timeline().ticks(), 0);
@@ -158,11 +158,13 @@ private slots:
         QCOMPARE(window.cellLine().text(), QStringLiteral("такт 2, A, Готов, ") + gridTime(3));
         QTest::keyClick(&timeline, Qt::Key_Return);
         QCOMPARE(window.tabs().currentWidget(), &window.logView());
-        const QModelIndexList rows = window.logView().selectionModel()->selectedRows();
-        QCOMPARE(rows.size(), 2);
-        for (const QModelIndex& row : rows)
-            QCOMPARE(row.siblingAtColumn(TLogTableModel::tickColumn).data().toString(), QStringLiteral("2"));
-        QCOMPARE(rows.first().siblingAtColumn(TLogTableModel::nameColumn).data().toString(), QStringLiteral("A"));
+        const TLogView& log = window.logView();
+        const auto [first, last] = log.selection();
+        QCOMPARE(last - first + 1, 2);
+        for (int row = first; row <= last; ++row)
+            QCOMPARE(log.model().text(row, TLogTableModel::tickColumn), QStringLiteral("2"));
+        QCOMPARE(log.model().text(first, TLogTableModel::nameColumn), QStringLiteral("A"));
+        QVERIFY(log.cellRect(first, 0).isValid());
     }
 
     // A scenario opened from a file takes the place of the run the window
@@ -199,7 +201,7 @@ private slots:
         QVERIFY(form_->openScenarioFile(path));
         QTRY_COMPARE(window.timeline().ticks(), 7);
         QCOMPARE(window.timeline().lanes(), 3);
-        QCOMPARE(window.logView().model()->rowCount(), scheduler().log().rowCount() - 1);
+        QCOMPARE(window.logView().rowCount(), scheduler().log().rowCount() - 1);
         QCOMPARE(window.statisticsModel().rowCount(), 4);
 
         const std::string logged = wordLogged(lane, tick);

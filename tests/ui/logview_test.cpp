@@ -3,9 +3,9 @@
 #include "logview.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
 
@@ -67,7 +67,6 @@ private slots:
     void columnsAreWideEnoughForTheirTexts()
     {
         tickAndRefresh(3);
-        QCOMPARE(view_->horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
         for (int row = 0; row < model_->rowCount(); ++row) {
             for (int column = 0; column < model_->columnCount(); ++column) {
                 const QString text = model_->index(row, column).data().toString();
@@ -89,9 +88,8 @@ private slots:
     {
         tickAndRefresh(60);
         view_->verticalScrollBar()->setValue(10);
-        const int top = view_->rowAt(0);
         tickAndRefresh(30);
-        QCOMPARE(view_->rowAt(0), top);
+        QCOMPARE(view_->topRow(), 10);
         QVERIFY(!rowShown(model_->rowCount() - 1));
         view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
         tickAndRefresh(30);
@@ -112,17 +110,59 @@ private slots:
                            "1\tс\\tтабуляцией\t1\tГотов\t10:00:00\n"));
     }
 
-    void aSelectionOfSeveralRangesIsCopiedInRowOrder()
+    void shiftExtendsTheSelectionFromWhereItBegan()
     {
         tickAndRefresh(3);
-        view_->selectRows(6, 6);
-        view_->selectionModel()->select(model_->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        view_->selectionModel()->select(model_->index(5, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view_->setFocus();
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, view_->cellRect(6, 1).center());
+        QCOMPARE(view_->selection(), std::make_pair(6, 6));
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ShiftModifier, view_->cellRect(4, 2).center());
+        QCOMPARE(view_->selection(), std::make_pair(4, 6));
+        QTest::keyClick(view_.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(view_.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(view_.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(view_->selection(), std::make_pair(6, 7));
         const QStringList lines = view_->selectedRowsAsTsv().split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 3);
-        QVERIFY(lines[0].startsWith(QStringLiteral("1\tКомпиляция")));
-        QVERIFY(lines[1].startsWith(QStringLiteral("2\tОтчёт")));
-        QVERIFY(lines[2].startsWith(QStringLiteral("3\tКомпиляция")));
+        QCOMPARE(lines,
+            QStringList({QStringLiteral("3\tКомпиляция\t10\tВыполняется\t10:00:02"),
+                QStringLiteral("3\tРезервная копия\t5\tГотов\t10:00:02")}));
+        QTest::keyClick(view_.get(), Qt::Key_Down);
+        QCOMPARE(view_->selection(), std::make_pair(8, 8));
+        QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(view_->selection(), std::make_pair(0, 8));
+    }
+
+    void theHeaderStaysWhenScrolled()
+    {
+        tickAndRefresh(60);
+        QVERIFY(view_->topRow() > 0);
+        const QImage image = view_->viewport()->grab().toImage();
+        QCOMPARE(image.pixelColor(view_->columnWidth(0) / 2, 2), view_->palette().color(QPalette::Button));
+        QCOMPARE(view_->cellRect(view_->topRow(), 0).top(), view_->headerHeight());
+    }
+
+    void assistiveTechnologyReadsATableWithColumnHeaders()
+    {
+        tickAndRefresh(2);
+        QAccessibleInterface* log = QAccessible::queryAccessibleInterface(view_.get());
+        QVERIFY(log);
+        QCOMPARE(log->role(), QAccessible::Table);
+        QAccessibleTableInterface* table = log->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 6);
+        QCOMPARE(table->columnCount(), 5);
+        QCOMPARE(table->columnDescription(0), QStringLiteral("Такт"));
+        QAccessibleInterface* cell = table->cellAt(4, 1);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Резервная копия"));
+        const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers[0]->role(), QAccessible::ColumnHeader);
+        QCOMPARE(headers[0]->text(QAccessible::Name), QStringLiteral("Имя"));
+        QCOMPARE(log->indexOfChild(cell), 4 * 5 + 1);
+        QVERIFY(table->selectRow(3));
+        QCOMPARE(view_->selection(), std::make_pair(3, 3));
+        QVERIFY(cell->tableCellInterface()->isSelected() == false);
+        QCOMPARE(table->selectedRows(), QList<int> {3});
     }
 
 private:
@@ -135,7 +175,7 @@ private:
 
     bool rowShown(int row) const
     {
-        const QRect rect = view_->visualRect(model_->index(row, 0));
+        const QRect rect = view_->cellRect(row, 0);
         return rect.isValid() && view_->viewport()->rect().contains(rect);
     }
 

@@ -2,6 +2,7 @@
 
 #include "accessiblegrid.h"
 #include "accessiblelistbox.h"
+#include "accessiblelogview.h"
 #include "accessiblespinedit.h"
 #include "accessibletimeline.h"
 
@@ -18,6 +19,8 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
         return new TAccessibleGrid(widget);
     if (className == QLatin1String("TListBox"))
         return new TAccessibleListBox(widget);
+    if (className == QLatin1String("TLogView"))
+        return new TAccessibleLogView(widget);
     if (className == QLatin1String("TTimelineView"))
         return new TAccessibleTimeline(widget);
     if (className == QLatin1String("TSpinEdit"))

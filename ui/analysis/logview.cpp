@@ -1,22 +1,26 @@
 #include "logview.h"
 
+#include "accessiblefactory.h"
 #include "logtablemodel.h"
 #include "qtext.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
 constexpr int cellPadding = 12;
+constexpr int textMargin = 6;
 constexpr int widestColumn = 400;
-constexpr int decorationRoom = 22;
+constexpr int swatchSize = 10;
+constexpr int measuredRows = 1000;
 
 QString escapedCell(QString text)
 {
@@ -29,65 +33,81 @@ QString escapedCell(QString text)
 
 } // namespace
 
-TLogView::TLogView(TLogTableModel& model, QWidget* parent) : QTableView(parent), model_(model)
+TLogView::TLogView(TLogTableModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(model)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("logView"));
-    setModel(&model_);
-    setSelectionBehavior(SelectRows);
-    setSelectionMode(ExtendedSelection);
-    setWordWrap(false);
-    setAlternatingRowColors(true);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setStretchLastSection(false);
-    horizontalHeader()->setHighlightSections(false);
-    sizeColumnsToHeaders();
-    if (model_.rowCount() > 0)
-        widenForRow(model_.rowCount() - 1);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    rowHeight_ = fontMetrics().height() + 6;
+    startOver();
+}
+
+int TLogView::rowCount() const
+{
+    return model_.rowCount();
 }
 
 // Column widths come from texts whose width is known in advance (headers,
 // the tick numbers a full log reaches, the status words) and from the
 // newest rows of each refresh, which hold every listed task's name as it
 // is now; measuring every row would cost more than the ticks themselves.
-void TLogView::sizeColumnsToHeaders()
+void TLogView::sizeColumnsToFixedTexts()
 {
-    for (int column = 0; column < model_.columnCount(); ++column)
-        horizontalHeader()->resizeSection(column, 0);
-    for (int column = 0; column < model_.columnCount(); ++column)
+    widths_.fill(0);
+    for (int column = 0; column < columnCount; ++column)
         widenColumn(column, model_.headerData(column, Qt::Horizontal).toString());
     widenColumn(TLogTableModel::tickColumn, QStringLiteral("8888888"));
     widenColumn(TLogTableModel::priorityColumn, QStringLiteral("-32768"));
     for (const char* word : {"Выполняется", "Ожидает", "Готов"})
-        widenColumn(TLogTableModel::statusColumn, QString::fromUtf8(word) + QString(3, u' '));
-    horizontalHeader()->resizeSection(
-        TLogTableModel::statusColumn, horizontalHeader()->sectionSize(TLogTableModel::statusColumn) + decorationRoom);
+        widenColumn(TLogTableModel::statusColumn, QString::fromUtf8(word) + QString(4, u' '));
 }
 
 void TLogView::widenColumn(int column, const QString& text)
 {
-    const int wanted = std::min(widestColumn, fontMetrics().horizontalAdvance(text) + cellPadding);
-    if (wanted > horizontalHeader()->sectionSize(column))
-        horizontalHeader()->resizeSection(column, wanted);
+    int& width = widths_[static_cast<std::size_t>(column)];
+    width = std::max(width, std::min(widestColumn, fontMetrics().horizontalAdvance(text) + cellPadding));
 }
 
 // A name too short to be wider than the column, even in the font's widest
 // characters, is not measured.
-void TLogView::widenForRow(int row)
+void TLogView::widenForName(int row)
 {
-    const int nameWidth = horizontalHeader()->sectionSize(TLogTableModel::nameColumn);
+    const int nameWidth = columnWidth(TLogTableModel::nameColumn);
+    if (nameWidth >= widestColumn)
+        return;
     const QString name = shownPart(model_.text(row, TLogTableModel::nameColumn), 200);
-    if (nameWidth < widestColumn && name.size() * fontMetrics().maxWidth() + cellPadding > nameWidth)
+    if (name.size() * fontMetrics().maxWidth() + cellPadding > nameWidth)
         widenColumn(TLogTableModel::nameColumn, name);
+}
+
+// Every time text is as wide as any other in the same format.
+void TLogView::widenForTime(int row)
+{
     widenColumn(TLogTableModel::timeColumn, model_.text(row, TLogTableModel::timeColumn));
 }
 
-void TLogView::startOver()
+int TLogView::contentWidth() const
 {
-    model_.startOver();
-    sizeColumnsToHeaders();
+    return columnLeft(columnCount);
+}
+
+int TLogView::columnLeft(int column) const
+{
+    int left = 0;
+    for (int c = 0; c < column; ++c)
+        left += widths_[static_cast<std::size_t>(c)];
+    return left;
+}
+
+int TLogView::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int TLogView::fullyVisibleRows() const
+{
+    return std::max(1, (viewport()->height() - headerHeight()) / rowHeight_);
 }
 
 bool TLogView::followsNewest() const
@@ -95,59 +115,190 @@ bool TLogView::followsNewest() const
     return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
 }
 
+void TLogView::updateScrollBars()
+{
+    verticalScrollBar()->setRange(0, std::max(0, rowCount() - fullyVisibleRows()));
+    verticalScrollBar()->setPageStep(fullyVisibleRows());
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(20);
+}
+
 void TLogView::refresh()
 {
     const bool following = followsNewest();
-    const int firstNew = model_.rowCount();
+    const int firstNew = rowCount();
     if (!model_.refresh())
         return;
-    const int last = model_.rowCount() - 1;
-    constexpr int measuredRows = 1000;
+    const int last = rowCount() - 1;
     for (int row = last; row >= firstNew && row > last - measuredRows; --row)
-        widenForRow(row);
+        widenForName(row);
+    widenForTime(last);
+    updateScrollBars();
     if (following)
-        scrollToBottom();
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    viewport()->update();
+    announceRows(this, true, firstNew, last);
+}
+
+void TLogView::startOver()
+{
+    model_.startOver();
+    anchor_ = current_ = -1;
+    sizeColumnsToFixedTexts();
+    if (rowCount() > 0) {
+        widenForName(rowCount() - 1);
+        widenForTime(rowCount() - 1);
+    }
+    updateScrollBars();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    viewport()->update();
+}
+
+void TLogView::resizeEvent(QResizeEvent* event)
+{
+    const bool following = followsNewest();
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+    if (following)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TLogView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+QRect TLogView::cellRect(int row, int column) const
+{
+    if (row < topRow() || row >= rowCount() || column < 0 || column >= columnCount)
+        return {};
+    const int top = headerHeight() + (row - topRow()) * rowHeight_;
+    const QRect rect(columnLeft(column) - horizontalScrollBar()->value(), top, columnWidth(column), rowHeight_);
+    return rect.intersects(viewport()->rect()) ? rect : QRect();
+}
+
+int TLogView::rowAt(int y) const
+{
+    if (y < headerHeight())
+        return -1;
+    const int row = topRow() + (y - headerHeight()) / rowHeight_;
+    return row < rowCount() ? row : -1;
+}
+
+void TLogView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    const int last = std::min(rowCount() - 1, topRow() + fullyVisibleRows());
+    for (int row = topRow(); row <= last; ++row)
+        paintRow(painter, row);
+    paintHeader(painter);
+}
+
+void TLogView::paintHeader(QPainter& painter)
+{
+    const int left = -horizontalScrollBar()->value();
+    painter.fillRect(0, 0, viewport()->width(), headerHeight(), palette().color(QPalette::Button));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, headerHeight() - 1, viewport()->width(), headerHeight() - 1);
+    for (int column = 0; column < columnCount; ++column) {
+        const QRect rect(left + columnLeft(column), 0, columnWidth(column), headerHeight() - 1);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(rect.adjusted(textMargin, 0, -textMargin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            model_.headerData(column, Qt::Horizontal).toString());
+    }
+}
+
+void TLogView::paintRow(QPainter& painter, int row)
+{
+    const auto [first, last] = selection();
+    const bool selected = row >= first && row <= last;
+    const QRect line(0, headerHeight() + (row - topRow()) * rowHeight_, viewport()->width(), rowHeight_);
+    painter.fillRect(line,
+        palette().color(selected ? QPalette::Highlight
+                : row % 2        ? QPalette::AlternateBase
+                                 : QPalette::Base));
+    for (int column = 0; column < columnCount; ++column) {
+        QRect rect = cellRect(row, column);
+        if (!rect.isValid())
+            continue;
+        if (column == TLogTableModel::statusColumn) {
+            const QRect swatch(rect.left() + textMargin, rect.center().y() - swatchSize / 2, swatchSize, swatchSize);
+            painter.fillRect(swatch, model_.index(row, column).data(Qt::DecorationRole).value<QColor>());
+            rect.setLeft(swatch.right() + 1);
+        }
+        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const Qt::Alignment alignment = model_.index(row, column).data(Qt::TextAlignmentRole).isValid()
+            ? Qt::AlignRight | Qt::AlignVCenter
+            : Qt::AlignLeft | Qt::AlignVCenter;
+        const QRect textRect = rect.adjusted(textMargin, 0, -textMargin, 0);
+        const QString text
+            = fontMetrics().elidedText(shownPart(model_.text(row, column), 200), Qt::ElideRight, textRect.width());
+        painter.drawText(textRect, alignment, text);
+    }
+    if (row == current_ && hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+        painter.drawRect(line.adjusted(0, 0, -1, -1));
+    }
+}
+
+std::pair<int, int> TLogView::selection() const
+{
+    if (current_ < 0)
+        return {-1, -1};
+    return {std::min(anchor_, current_), std::max(anchor_, current_)};
 }
 
 void TLogView::selectRows(int first, int last)
 {
-    if (first > last || first < 0 || last >= model_.rowCount())
+    if (first > last || first < 0 || last >= rowCount())
         return;
-    const QItemSelection rows(model_.index(first, 0), model_.index(last, model_.columnCount() - 1));
-    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    selectionModel()->setCurrentIndex(model_.index(first, 0), QItemSelectionModel::NoUpdate);
-    scrollTo(model_.index(last, 0));
-    scrollTo(model_.index(first, 0));
+    anchor_ = last;
+    current_ = first;
+    scrollToRow(last);
+    scrollToRow(first);
+    viewport()->update();
+    announceCurrent();
 }
 
-// Walks the selection's ranges rather than its indexes: a selection of a
-// million rows would be five million indexes.
+void TLogView::scrollToRow(int row)
+{
+    if (row < topRow())
+        verticalScrollBar()->setValue(row);
+    else if (row >= topRow() + fullyVisibleRows())
+        verticalScrollBar()->setValue(row - fullyVisibleRows() + 1);
+}
+
+void TLogView::moveCurrent(int row, bool extend)
+{
+    if (rowCount() == 0)
+        return;
+    current_ = std::clamp(row, 0, rowCount() - 1);
+    if (!extend || anchor_ < 0)
+        anchor_ = current_;
+    scrollToRow(current_);
+    viewport()->update();
+    announceCurrent();
+    emit currentRowChanged(current_);
+}
+
+// Walks the rows of the range, not Qt's indexes: a selection of a million
+// rows would be five million indexes.
 QString TLogView::selectedRowsAsTsv() const
 {
-    std::map<int, int> spans; // first row -> last row, merged
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        int top = range.top();
-        int bottom = range.bottom();
-        auto next = spans.lower_bound(top);
-        if (next != spans.begin() && std::prev(next)->second >= top - 1)
-            --next;
-        while (next != spans.end() && next->first <= bottom + 1) {
-            top = std::min(top, next->first);
-            bottom = std::max(bottom, next->second);
-            next = spans.erase(next);
-        }
-        spans.emplace(top, bottom);
-    }
+    const auto [first, last] = selection();
     QString tsv;
-    for (const auto& [first, last] : spans) {
-        for (int row = first; row <= last; ++row) {
-            for (int column = 0; column < model_.columnCount(); ++column) {
-                if (column > 0)
-                    tsv += u'\t';
-                tsv += escapedCell(model_.text(row, column));
-            }
-            tsv += u'\n';
+    for (int row = first; row >= 0 && row <= last; ++row) {
+        for (int column = 0; column < columnCount; ++column) {
+            if (column > 0)
+                tsv += u'\t';
+            tsv += escapedCell(model_.text(row, column));
         }
+        tsv += u'\n';
     }
     return tsv;
 }
@@ -156,8 +307,77 @@ void TLogView::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {
         QApplication::clipboard()->setText(selectedRowsAsTsv());
-        event->accept();
         return;
     }
-    QTableView::keyPressEvent(event);
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectRows(0, rowCount() - 1);
+        return;
+    }
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const int row = std::max(current_, 0);
+    switch (event->key()) {
+    case Qt::Key_Up: moveCurrent(row - 1, extend); break;
+    case Qt::Key_Down: moveCurrent(current_ + 1, extend); break;
+    case Qt::Key_PageUp: moveCurrent(row - fullyVisibleRows(), extend); break;
+    case Qt::Key_PageDown: moveCurrent(row + fullyVisibleRows(), extend); break;
+    case Qt::Key_Home:
+        if (!control)
+            return QAbstractScrollArea::keyPressEvent(event);
+        moveCurrent(0, extend);
+        break;
+    case Qt::Key_End:
+        if (!control)
+            return QAbstractScrollArea::keyPressEvent(event);
+        moveCurrent(rowCount() - 1, extend);
+        break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+}
+
+void TLogView::mousePressEvent(QMouseEvent* event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if (row >= 0)
+        moveCurrent(row, event->modifiers() & Qt::ShiftModifier);
+}
+
+void TLogView::mouseMoveEvent(QMouseEvent* event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if ((event->buttons() & Qt::LeftButton) && row >= 0)
+        moveCurrent(row, true);
+}
+
+void TLogView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+    announceCurrent();
+}
+
+// A cut name shows whole when the pointer rests on it.
+bool TLogView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto& help = static_cast<const QHelpEvent&>(*event);
+    const int row = rowAt(help.pos().y());
+    const QRect name = cellRect(row, TLogTableModel::nameColumn);
+    if (row >= 0 && name.contains(help.pos()))
+        QToolTip::showText(help.globalPos(),
+            model_.index(row, TLogTableModel::nameColumn).data(Qt::ToolTipRole).toString(), viewport(), name);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+void TLogView::announceCurrent()
+{
+    if (current_ < 0)
+        return;
+    const int child = current_ * columnCount;
+    announce(this, QAccessible::Selection, child);
+    if (hasFocus())
+        announce(this, QAccessible::Focus, child);
 }

@@ -1,40 +1,86 @@
 #pragma once
 
-#include <QTableView>
+#include <QAbstractScrollArea>
+
+#include <array>
 
 class TLogTableModel;
 
-// The status log, readable: a table view with the tick of every row, a
+// The status log, readable: every row with the tick it was written in, a
 // header that stays, columns as wide as their texts, and the newest row
 // kept in view while the run goes on, unless the user has scrolled away
-// from it. Ctrl+C copies the selected rows as tab-separated text.
+// from it. Rows are selected as one range (click, Shift+click, arrows,
+// Shift+arrows, Ctrl+A); Ctrl+C copies it as tab-separated text.
 //
-// Qt's own view is enough here: with fixed sections it lays out nothing
-// per row, so a refresh costs the same at any length of the log.
-class TLogView : public QTableView {
+// It paints itself rather than being a QTableView: Qt's view keeps about
+// 9 bytes per row in its vertical header's sections (measured over a full
+// log of 1,048,560 rows, hidden header included), more than the whole
+// budget of 8 bytes a row that the window may add to the log. This view
+// keeps nothing per row; each paint reads the rows in view from the model.
+class TLogView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    static constexpr int columnCount = 5;
+
     explicit TLogView(TLogTableModel& model, QWidget* parent = nullptr);
 
-    // Takes up the log's new rows; follows them when the newest row showed.
+    TLogTableModel& model() const { return model_; }
+    int rowCount() const;
+    int rowHeight() const { return rowHeight_; }
+    int headerHeight() const { return rowHeight_; }
+    int columnWidth(int column) const { return widths_[static_cast<std::size_t>(column)]; }
+    int topRow() const;
+    // Geometry of a row's cell in viewport coordinates; empty when not in view.
+    QRect cellRect(int row, int column) const;
+    int fullyVisibleRows() const;
+
+    // Takes up the model's new rows; follows them when the newest row showed.
     void refresh();
-    // Starts again from the log as it is now, after the run was replaced.
+    // Starts again from the model as it is now, after the run was replaced.
     void startOver();
     // Whether the last row is in view, so that new rows will be followed.
     bool followsNewest() const;
-    // Selects model rows `first` to `last` and brings them into view.
+
+    // The selected rows, first and last; {-1, -1} when none is.
+    std::pair<int, int> selection() const;
+    int currentRow() const { return current_; }
+    // Selects rows `first` to `last`, the first current, and shows them.
     void selectRows(int first, int last);
     // The selected rows, one line each, cells separated by tabs; a tab,
     // line break or backslash inside a cell is written as \t, \n, \r, \\.
     QString selectedRowsAsTsv() const;
 
+signals:
+    void currentRowChanged(int row);
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
-    void sizeColumnsToHeaders();
-    void widenForRow(int row);
+    void sizeColumnsToFixedTexts();
+    void widenForName(int row);
+    void widenForTime(int row);
     void widenColumn(int column, const QString& text);
+    int contentWidth() const;
+    int columnLeft(int column) const;
+    int rowAt(int y) const;
+    void updateScrollBars();
+    void moveCurrent(int row, bool extend);
+    void scrollToRow(int row);
+    void paintHeader(QPainter& painter);
+    void paintRow(QPainter& painter, int row);
+    void announceCurrent();
 
     TLogTableModel& model_;
+    std::array<int, columnCount> widths_ {};
+    int rowHeight_ = 20;
+    int anchor_ = -1;
+    int current_ = -1;
 };
