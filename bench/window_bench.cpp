@@ -1,15 +1,21 @@
 // Figures of the real window, meant to run under Xvfb with the xcb
 // platform. Prints one line per figure: "figure <name> <value>", and the
 // series for the plot as "series <kind> <log rows> <tick+refresh us> <bytes>".
+#include "analysiswindow.h"
 #include "formstyle.h"
 #include "heap.h"
 #include "listbox.h"
 #include "logfill.h"
+#include "logtablemodel.h"
+#include "logview.h"
 #include "qtext.h"
 #include "spinedit.h"
+#include "statisticsmodel.h"
 #include "statuslog.h"
 #include "tasklistmodel.h"
+#include "taskstatistics.h"
 #include "ticker.h"
+#include "timelineview.h"
 #include "unit1.h"
 
 #include <QAbstractTableModel>
@@ -43,6 +49,13 @@ void figure(const char* name, double value)
     std::fflush(stdout);
 }
 
+// "figure <name>_<tasks>_tasks <value>"
+void figureAt(const char* name, int tasks, double value)
+{
+    std::printf("figure %s_%d_tasks %.3f\n", name, tasks, value);
+    std::fflush(stdout);
+}
+
 double cpuSeconds()
 {
     rusage usage {};
@@ -68,6 +81,25 @@ std::unique_ptr<TForm1> shownForm(int tasks)
     return form;
 }
 
+void waitUntilShown(QWidget* window)
+{
+    if (!QTest::qWaitForWindowExposed(window, 5000))
+        std::fprintf(stderr, "%s did not show\n", qPrintable(window->objectName()));
+}
+
+// Opens "Диаграмма и статистика" beside the form, as Ctrl+T does.
+void openAnalysis(TForm1& form)
+{
+    form.showAnalysis();
+    waitUntilShown(form.analysisWindow());
+    QApplication::processEvents();
+}
+
+const char* withAnalysis(bool open)
+{
+    return open ? "_analysis" : "";
+}
+
 void setInterval(TForm1& form, int milliseconds)
 {
     form.findChild<TSpinEdit*>(QStringLiteral("numInterval"))->setValue(milliseconds);
@@ -85,9 +117,11 @@ int ticksLogged(TForm1& form, int tasks)
     return (form.scheduler().log().rowCount() - 1) / tasks;
 }
 
-void sustainedRateWithTenTasks()
+void sustainedRateWithTenTasks(bool analysisOpen)
 {
     auto form = shownForm(10);
+    if (analysisOpen)
+        openAnalysis(*form);
     setInterval(*form, 1);
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
@@ -95,18 +129,21 @@ void sustainedRateWithTenTasks()
     form->dispatch([&] { form->btnStartClick(); });
     runEventLoopFor(10000);
     const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-    figure("ticks_per_second_10_tasks", ticksLogged(*form, 10) / seconds);
-    figure("cpu_share_10_tasks", (cpuSeconds() - cpuBefore) / seconds);
+    const std::string suffix = withAnalysis(analysisOpen);
+    figure(("ticks_per_second_10_tasks" + suffix).c_str(), ticksLogged(*form, 10) / seconds);
+    figure(("cpu_share_10_tasks" + suffix).c_str(), (cpuSeconds() - cpuBefore) / seconds);
 }
 
 // Each timeout performs the ticks due since the last one, so the rate is
 // taken between the ends of the first and of the last timeout that the log
 // had room for; the last batch, cut short by the full log, and the error
 // box that follows are reported on their own.
-void rateWithThousandTasksUntilFull()
+void rateWithThousandTasksUntilFull(bool analysisOpen)
 {
     constexpr int tasks = 1000;
     auto form = shownForm(tasks);
+    if (analysisOpen)
+        openAnalysis(*form);
     setInterval(*form, 1);
     QElapsedTimer wall;
     qint64 firstBatchEnd = -1;
@@ -145,9 +182,11 @@ void rateWithThousandTasksUntilFull()
     form->dispatch([&] { form->btnStartClick(); });
     loop.exec();
     const double seconds = static_cast<double>(lastFullBatchEnd - firstBatchEnd) / 1e9;
-    figure("ticks_per_second_1000_tasks_to_full", (ticksBeforeLastFullBatch - ticksAfterFirstBatch) / seconds);
-    figure("ticks_until_full_1000_tasks", ticksLogged(*form, tasks));
-    figure("seconds_from_start_until_full_1000_tasks", secondsToFull);
+    const std::string suffix = withAnalysis(analysisOpen);
+    figure(("ticks_per_second_1000_tasks_to_full" + suffix).c_str(),
+        (ticksBeforeLastFullBatch - ticksAfterFirstBatch) / seconds);
+    figure(("ticks_until_full_1000_tasks" + suffix).c_str(), ticksLogged(*form, tasks));
+    figure(("seconds_from_start_until_full_1000_tasks" + suffix).c_str(), secondsToFull);
 }
 
 void fillLog(TForm1& form, int rows)
@@ -327,9 +366,9 @@ void batchWithThousandTasks()
 
 // Qt's own answer to the grid: a QTableView with fixed sections over a
 // table model of the same log, told of new rows once per refresh.
-class TLogTableModel : public QAbstractTableModel {
+class TPlainLogModel : public QAbstractTableModel {
 public:
-    explicit TLogTableModel(const TStatusLog& log) : log_(log), shownRows_(log.rowCount()) { }
+    explicit TPlainLogModel(const TStatusLog& log) : log_(log), shownRows_(log.rowCount()) { }
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shownRows_; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
     QVariant data(const QModelIndex& index, int role) const override
@@ -361,7 +400,7 @@ void tableViewOverTheLog()
             scheduler.tasks().add(name, makeTask(name, 1000000, static_cast<std::int16_t>(1 + i % 1000)));
         }
         test_support::fillLogTo(scheduler.log(), rows);
-        TLogTableModel model(scheduler.log());
+        TPlainLogModel model(scheduler.log());
         QTableView view;
         view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view.verticalHeader()->setDefaultSectionSize(24);
@@ -382,6 +421,124 @@ void tableViewOverTheLog()
         figure(rows == 1 ? "tableview_tick_refresh_ms_empty_log" : "tableview_tick_refresh_ms_full_log",
             static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions);
     }
+}
+
+// A session run to a full log through its commands (but for `roomLeft`
+// rows), with the statistics the main window keeps: `tasks` tasks that
+// never finish.
+struct TFullRun {
+    TSession session;
+    TTaskStatistics statistics;
+    int clock = 0;
+
+    explicit TFullRun(int tasks, bool observed = true, int roomLeft = 0)
+    {
+        session.writeLogHeader();
+        if (observed)
+            session.addObserver(&statistics);
+        for (int i = 0; i < tasks; ++i)
+            session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
+        session.start();
+        while (session.scheduler().log().hasRoomFor(tasks + roomLeft))
+            tick();
+    }
+    void tick() { session.tick(TTimeOfDay::fromSecondsOfDay(static_cast<std::uint32_t>(clock++ % 86400))); }
+};
+
+template <class Paint> double msPerRepaint(Paint&& paint)
+{
+    paint();
+    const int repetitions = 20;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repetitions; ++i)
+        paint();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions;
+}
+
+// A repaint of each of the window's views over a full log: the newest
+// ticks at the default zoom, and the whole run zoomed out into bands, which
+// reads every row of the log.
+void analysisRepaints()
+{
+    for (const int tasks : {10, 1000}) {
+        TFullRun run(tasks);
+        TAnalysisWindow window(run.session, run.statistics);
+        window.resize(1000, 700);
+        window.show();
+        waitUntilShown(&window);
+        window.refresh();
+        QApplication::processEvents();
+        TTimelineView& timeline = window.timeline();
+        figureAt("analysis_timeline_repaint_ms", tasks, msPerRepaint([&] { timeline.viewport()->repaint(); }));
+        int level = 0;
+        while (level < TTimelineView::zoomLevels() - 1 && timeline.bands() * timeline.zoom().cellWidth > 700)
+            timeline.setZoomLevel(++level);
+        figureAt(
+            "analysis_timeline_whole_run_repaint_ms", tasks, msPerRepaint([&] { timeline.viewport()->repaint(); }));
+        figureAt("analysis_log_repaint_ms", tasks, msPerRepaint([&] { window.logView().viewport()->repaint(); }));
+        window.tabs().setCurrentWidget(&window.statisticsView());
+        QApplication::processEvents();
+        figureAt("analysis_statistics_repaint_ms", tasks, msPerRepaint([&] {
+            window.statisticsModel().refresh();
+            window.statisticsView().viewport()->repaint();
+        }));
+    }
+}
+
+// What a full log costs beyond the log itself: the statistics' row index,
+// which the main window keeps whether the analysis window is open or not,
+// and the open window over it; and Qt's table view over the same log.
+void analysisBytesPerRow()
+{
+    constexpr int tasks = 10;
+    std::size_t before = test_support::heapInUse();
+    auto bare = std::make_unique<TFullRun>(tasks, false);
+    const std::size_t logBytes = test_support::heapInUse() - before;
+    const int rows = bare->session.scheduler().log().rowCount();
+    bare.reset();
+    before = test_support::heapInUse();
+    auto observed = std::make_unique<TFullRun>(tasks);
+    const std::size_t observedBytes = test_support::heapInUse() - before;
+    auto window = std::make_unique<TAnalysisWindow>(observed->session, observed->statistics);
+    window->show();
+    waitUntilShown(window.get());
+    window->refresh();
+    QApplication::processEvents();
+    const std::size_t openBytes = test_support::heapInUse() - before;
+    figure("analysis_bytes_per_row_window_closed", static_cast<double>(observedBytes - logBytes) / rows);
+    figure("analysis_bytes_per_row_window_open", static_cast<double>(openBytes - logBytes) / rows);
+    window.reset();
+
+    before = test_support::heapInUse();
+    TPlainLogModel model(observed->session.scheduler().log());
+    auto table = std::make_unique<QTableView>();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->hide();
+    table->setModel(&model);
+    table->show();
+    waitUntilShown(table.get());
+    QApplication::processEvents();
+    figure("tableview_bytes_per_row_full_log", static_cast<double>(test_support::heapInUse() - before) / rows);
+}
+
+// The window's log view beside Qt's table view above: a tick of 1000
+// tasks, the view told of its rows and painted, nearly full.
+void logViewTickAndRefresh()
+{
+    TFullRun run(1000, true, 60000);
+    TLogTableModel model(run.session.scheduler().log(), run.statistics);
+    TLogView view(model);
+    view.resize(600, 400);
+    view.show();
+    waitUntilShown(&view);
+    QApplication::processEvents();
+    figure("analysis_log_view_tick_refresh_ms_full_log", msPerRepaint([&] {
+        run.tick();
+        view.refresh();
+        view.viewport()->repaint();
+    }));
 }
 
 // Tick cost and memory against the log's length, for the program and for
@@ -436,10 +593,17 @@ int main(int argc, char* argv[])
     applyClassicStyle(application);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     auto wanted = [&](const char* part) { return only.isEmpty() || only == QString::fromUtf8(part); };
-    if (wanted("rate10"))
-        sustainedRateWithTenTasks();
-    if (wanted("rate1000"))
-        rateWithThousandTasksUntilFull();
+    for (const bool analysisOpen : {false, true}) {
+        if (wanted("rate10"))
+            sustainedRateWithTenTasks(analysisOpen);
+        if (wanted("rate1000"))
+            rateWithThousandTasksUntilFull(analysisOpen);
+    }
+    if (wanted("analysis")) {
+        analysisRepaints();
+        analysisBytesPerRow();
+        logViewTickAndRefresh();
+    }
     if (wanted("refresh"))
         refreshCost();
     if (wanted("list"))
