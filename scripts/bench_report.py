@@ -98,11 +98,43 @@ def window_figures():
            f["batch16_ms_1000_tasks"] <= 16, " ms")
     accessible = accessible_batch()
     record("the same with a screen reader's accessibility bus on", accessible, "<= 16 ms", accessible <= 16, " ms")
+    analysis_figures(f)
     program = [(rows, us) for kind, rows, us, _ in series if kind == "program"]
     (_, at_empty), (_, at_full) = program[0], program[-1]
     print(f"info  one tick of 1000 tasks with its refresh, window shown: {at_empty / 1000:.3f} ms at an empty log, "
           f"{at_full / 1000:.3f} ms nearly full (ratio {at_full / at_empty:.2f})")
     return series
+
+
+def analysis_figures(f):
+    """The second window, "Диаграмма и статистика", beside the figures with it closed."""
+    record("tick rate, 1 ms, 10 tasks, 10 s, analysis window open", f["ticks_per_second_10_tasks_analysis"],
+           ">= 990 /s", f["ticks_per_second_10_tasks_analysis"] >= 990, " /s")
+    record("CPU share of one core meanwhile, analysis window open", f["cpu_share_10_tasks_analysis"], "<= 0.5",
+           f["cpu_share_10_tasks_analysis"] <= 0.5)
+    print(f"info  the same with it closed: {f['ticks_per_second_10_tasks']:.1f} /s at "
+          f"{f['cpu_share_10_tasks']:.3f} of a core")
+    full = f["seconds_from_start_until_full_1000_tasks_analysis"]
+    record("1000 tasks at 1 ms, start to full log, analysis window open", full, "<= 1.1 s", full <= 1.1, " s")
+    print(f"info  the same with it closed: {f['seconds_from_start_until_full_1000_tasks']:.3f} s; tick rate "
+          f"{f['ticks_per_second_1000_tasks_to_full_analysis']:.1f} /s open, "
+          f"{f['ticks_per_second_1000_tasks_to_full']:.1f} /s closed")
+    views = {"timeline, newest ticks": "analysis_timeline_repaint_ms",
+             "timeline, whole run in bands": "analysis_timeline_whole_run_repaint_ms",
+             "log view": "analysis_log_repaint_ms", "statistics table": "analysis_statistics_repaint_ms"}
+    for view, name in views.items():
+        worst = max(f[f"{name}_10_tasks"], f[f"{name}_1000_tasks"])
+        record(f"repaint of the {view} at a full log (worst of 10 and 1000 tasks)", worst, "<= 16 ms",
+               worst <= 16, " ms")
+    open_bytes = f["analysis_bytes_per_row_window_open"]
+    record("bytes a log row beyond the log, statistics and analysis window open", open_bytes, "<= 8",
+           open_bytes <= 8)
+    print(f"info  of which the statistics the main window keeps anyway: "
+          f"{f['analysis_bytes_per_row_window_closed']:.3f} bytes a row; Qt's QTableView over the same log "
+          f"alone: {f['tableview_bytes_per_row_full_log']:.3f} bytes a row")
+    print(f"info  log view, one tick of 1000 tasks with its refresh and paint, nearly full: "
+          f"{f['analysis_log_view_tick_refresh_ms_full_log']:.3f} ms (QTableView over the plain log: "
+          f"{f['tableview_tick_refresh_ms_full_log']:.3f} ms)")
 
 
 def accessible_batch():

@@ -37,6 +37,11 @@ QString TLogTableModel::text(int modelRow, int column) const
     return toQString(log_.cell(column - nameColumn, row));
 }
 
+QColor TLogTableModel::statusColour(int modelRow) const
+{
+    return colourOf(statusFill(log_.statusAt(logRowOf(modelRow))));
+}
+
 QVariant TLogTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
@@ -45,12 +50,9 @@ QVariant TLogTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: return shownPart(text(index.row(), index.column()));
     case Qt::ToolTipRole:
         return index.column() == nameColumn ? tipText(toQString(log_.cell(0, logRowOf(index.row())))) : QVariant();
-    case Qt::DecorationRole:
-        return index.column() == statusColumn ? colourOf(statusFill(log_.statusAt(logRowOf(index.row())))) : QVariant();
+    case Qt::DecorationRole: return index.column() == statusColumn ? statusColour(index.row()) : QVariant();
     case Qt::TextAlignmentRole:
-        return index.column() == tickColumn || index.column() == priorityColumn
-            ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-            : QVariant();
+        return alignedRight(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default: return {};
     }
 }

@@ -31,6 +31,8 @@ public:
     static int logRowOf(int modelRow) { return modelRow + 1; }
     static int modelRowOf(int logRow) { return logRow - 1; }
     QString text(int modelRow, int column) const;
+    QColor statusColour(int modelRow) const;
+    static bool alignedRight(int column) { return column == tickColumn || column == priorityColumn; }
 
 private:
     const TStatusLog& log_;

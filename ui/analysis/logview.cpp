@@ -40,6 +40,7 @@ TLogView::TLogView(TLogTableModel& model, QWidget* parent) : QAbstractScrollArea
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     rowHeight_ = fontMetrics().height() + 6;
+    widestCharacter_ = fontMetrics().maxWidth();
     startOver();
 }
 
@@ -77,7 +78,7 @@ void TLogView::widenForName(int row)
     if (nameWidth >= widestColumn)
         return;
     const QString name = shownPart(model_.text(row, TLogTableModel::nameColumn), 200);
-    if (name.size() * fontMetrics().maxWidth() + cellPadding > nameWidth)
+    if (name.size() * widestCharacter_ + cellPadding > nameWidth)
         widenColumn(TLogTableModel::nameColumn, name);
 }
 
@@ -191,9 +192,10 @@ void TLogView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    const QFontMetrics metrics = fontMetrics();
     const int last = std::min(rowCount() - 1, topRow() + fullyVisibleRows());
     for (int row = topRow(); row <= last; ++row)
-        paintRow(painter, row);
+        paintRow(painter, metrics, row);
     paintHeader(painter);
 }
 
@@ -213,7 +215,7 @@ void TLogView::paintHeader(QPainter& painter)
     }
 }
 
-void TLogView::paintRow(QPainter& painter, int row)
+void TLogView::paintRow(QPainter& painter, const QFontMetrics& metrics, int row)
 {
     const auto [first, last] = selection();
     const bool selected = row >= first && row <= last;
@@ -228,16 +230,15 @@ void TLogView::paintRow(QPainter& painter, int row)
             continue;
         if (column == TLogTableModel::statusColumn) {
             const QRect swatch(rect.left() + textMargin, rect.center().y() - swatchSize / 2, swatchSize, swatchSize);
-            painter.fillRect(swatch, model_.index(row, column).data(Qt::DecorationRole).value<QColor>());
+            painter.fillRect(swatch, model_.statusColour(row));
             rect.setLeft(swatch.right() + 1);
         }
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const Qt::Alignment alignment = model_.index(row, column).data(Qt::TextAlignmentRole).isValid()
-            ? Qt::AlignRight | Qt::AlignVCenter
-            : Qt::AlignLeft | Qt::AlignVCenter;
+        const Qt::Alignment alignment
+            = (TLogTableModel::alignedRight(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         const QRect textRect = rect.adjusted(textMargin, 0, -textMargin, 0);
         const QString text
-            = fontMetrics().elidedText(shownPart(model_.text(row, column), 200), Qt::ElideRight, textRect.width());
+            = metrics.elidedText(shownPart(model_.text(row, column), 200), Qt::ElideRight, textRect.width());
         painter.drawText(textRect, alignment, text);
     }
     if (row == current_ && hasFocus()) {

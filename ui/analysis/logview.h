@@ -75,12 +75,13 @@ private:
     void moveCurrent(int row, bool extend);
     void scrollToRow(int row);
     void paintHeader(QPainter& painter);
-    void paintRow(QPainter& painter, int row);
+    void paintRow(QPainter& painter, const QFontMetrics& metrics, int row);
     void announceCurrent();
 
     TLogTableModel& model_;
     std::array<int, columnCount> widths_ {};
     int rowHeight_ = 20;
+    int widestCharacter_ = 1;
     int anchor_ = -1;
     int current_ = -1;
 };
