@@ -67,10 +67,11 @@ private slots:
     void columnsAreWideEnoughForTheirTexts()
     {
         tickAndRefresh(3);
-        for (int row = 0; row < model_->rowCount(); ++row) {
+        for (int row = view_->topRow(); row < model_->rowCount(); ++row) {
             for (int column = 0; column < model_->columnCount(); ++column) {
                 const QString text = model_->index(row, column).data().toString();
-                QVERIFY2(view_->fontMetrics().horizontalAdvance(text) < view_->columnWidth(column), qPrintable(text));
+                QVERIFY2(view_->fontMetrics().horizontalAdvance(text) <= view_->textRect(row, column).width(),
+                    qPrintable(text));
             }
         }
     }

@@ -16,10 +16,12 @@
 
 namespace {
 
-constexpr int cellPadding = 12;
 constexpr int textMargin = 6;
+// Both margins, and room for the rounding of text widths.
+constexpr int cellPadding = 2 * textMargin + 4;
 constexpr int widestColumn = 400;
 constexpr int swatchSize = 10;
+constexpr int swatchRoom = swatchSize + textMargin;
 constexpr int measuredRows = 1000;
 
 QString escapedCell(QString text)
@@ -61,7 +63,18 @@ void TLogView::sizeColumnsToFixedTexts()
     widenColumn(TLogTableModel::tickColumn, QStringLiteral("8888888"));
     widenColumn(TLogTableModel::priorityColumn, QStringLiteral("-32768"));
     for (const char* word : {"Выполняется", "Ожидает", "Готов"})
-        widenColumn(TLogTableModel::statusColumn, QString::fromUtf8(word) + QString(4, u' '));
+        widenColumn(TLogTableModel::statusColumn, QString::fromUtf8(word));
+    widths_[TLogTableModel::statusColumn] += swatchRoom;
+}
+
+void TLogView::widenForRowsFrom(int firstNew)
+{
+    const int last = rowCount() - 1;
+    if (last < 0)
+        return;
+    for (int row = last; row >= firstNew && row > last - measuredRows; --row)
+        widenForName(row);
+    widenForTime(last);
 }
 
 void TLogView::widenColumn(int column, const QString& text)
@@ -132,15 +145,12 @@ void TLogView::refresh()
     const int firstNew = rowCount();
     if (!model_.refresh())
         return;
-    const int last = rowCount() - 1;
-    for (int row = last; row >= firstNew && row > last - measuredRows; --row)
-        widenForName(row);
-    widenForTime(last);
+    widenForRowsFrom(firstNew);
     updateScrollBars();
     if (following)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     viewport()->update();
-    announceRows(this, true, firstNew, last);
+    announceRows(this, true, firstNew, rowCount() - 1);
 }
 
 void TLogView::startOver()
@@ -148,10 +158,7 @@ void TLogView::startOver()
     model_.startOver();
     anchor_ = current_ = -1;
     sizeColumnsToFixedTexts();
-    if (rowCount() > 0) {
-        widenForName(rowCount() - 1);
-        widenForTime(rowCount() - 1);
-    }
+    widenForRowsFrom(0);
     updateScrollBars();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     viewport()->update();
@@ -178,6 +185,15 @@ QRect TLogView::cellRect(int row, int column) const
     const int top = headerHeight() + (row - topRow()) * rowHeight_;
     const QRect rect(columnLeft(column) - horizontalScrollBar()->value(), top, columnWidth(column), rowHeight_);
     return rect.intersects(viewport()->rect()) ? rect : QRect();
+}
+
+QRect TLogView::textRect(int row, int column) const
+{
+    const QRect cell = cellRect(row, column);
+    if (!cell.isValid())
+        return {};
+    const int swatch = column == TLogTableModel::statusColumn ? swatchRoom : 0;
+    return cell.adjusted(textMargin + swatch, 0, -textMargin, 0);
 }
 
 int TLogView::rowAt(int y) const
@@ -225,21 +241,19 @@ void TLogView::paintRow(QPainter& painter, const QFontMetrics& metrics, int row)
                 : row % 2        ? QPalette::AlternateBase
                                  : QPalette::Base));
     for (int column = 0; column < columnCount; ++column) {
-        QRect rect = cellRect(row, column);
+        const QRect rect = cellRect(row, column);
         if (!rect.isValid())
             continue;
         if (column == TLogTableModel::statusColumn) {
             const QRect swatch(rect.left() + textMargin, rect.center().y() - swatchSize / 2, swatchSize, swatchSize);
             painter.fillRect(swatch, model_.statusColour(row));
-            rect.setLeft(swatch.right() + 1);
         }
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
         const Qt::Alignment alignment
             = (TLogTableModel::alignedRight(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        const QRect textRect = rect.adjusted(textMargin, 0, -textMargin, 0);
-        const QString text
-            = metrics.elidedText(shownPart(model_.text(row, column), 200), Qt::ElideRight, textRect.width());
-        painter.drawText(textRect, alignment, text);
+        const QRect text = textRect(row, column);
+        painter.drawText(text, alignment,
+            metrics.elidedText(shownPart(model_.text(row, column), 200), Qt::ElideRight, text.width()));
     }
     if (row == current_ && hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));

@@ -32,6 +32,8 @@ public:
     int topRow() const;
     // Geometry of a row's cell in viewport coordinates; empty when not in view.
     QRect cellRect(int row, int column) const;
+    // Where a cell's text goes: inside its margins, right of a status's swatch.
+    QRect textRect(int row, int column) const;
     int fullyVisibleRows() const;
 
     // Takes up the model's new rows; follows them when the newest row showed.
@@ -65,6 +67,7 @@ protected:
 
 private:
     void sizeColumnsToFixedTexts();
+    void widenForRowsFrom(int firstNew);
     void widenForName(int row);
     void widenForTime(int row);
     void widenColumn(int column, const QString& text);
