@@ -2,9 +2,11 @@
 
 #include "logtablemodel.h"
 #include "logview.h"
+#include "qtext.h"
 #include "startup.h"
 #include "statisticsmodel.h"
 #include "statuslog.h"
+#include "statuspalette.h"
 #include "taskstatistics.h"
 #include "timelineview.h"
 
@@ -17,8 +19,22 @@
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr int statisticsPadding = 16;
 constexpr int taskColumnWidth = 200;
+
+// Each status's colour with the letter the timeline's wide cells carry.
+QString legendText()
+{
+    QString legend;
+    for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::ready, TTaskStatus::waiting}) {
+        const QString word = QString::fromUtf8(statusWord(status));
+        legend += QStringLiteral("<span style=\"background-color:%1; color:%2\">&nbsp;%3&nbsp;</span> %4&nbsp;&nbsp; ")
+                      .arg(toQString(statusFill(status).hex()), toQString(statusInk(status).hex()), word.left(1), word);
+    }
+    return legend + QStringLiteral("пусто — задачи не было в списке");
+}
+
 } // namespace
 
 TAnalysisWindow::TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent)
@@ -56,7 +72,11 @@ void TAnalysisWindow::createViews()
     cellLine_ = new QLabel;
     cellLine_->setObjectName(QStringLiteral("cellLine"));
     cellLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* legend = new QLabel(legendText());
+    legend->setObjectName(QStringLiteral("legend"));
+    legend->setTextFormat(Qt::RichText);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(legend);
     layout->addWidget(splitter, 1);
     layout->addWidget(cellLine_);
     connect(timeline_, &TTimelineView::cellDescribed, cellLine_, &QLabel::setText);
