@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "errorreport.h"
 #include "formstyle.h"
 #include "startup.h"
@@ -7,6 +8,10 @@
 
 int main(int argc, char* argv[])
 {
+    const TCommandLine commandLine = parseCommandLine(argumentsOf(argc, argv));
+    if (commandLine.action != TCommandLine::TAction::OpenWindow)
+        return answerWithoutWindow(commandLine, QStringLiteral(SCHEDULER_VERSION));
+
     const auto application = openApplication(argc, argv);
     QApplication::setApplicationName(applicationTitle(QApplication::applicationFilePath()));
     QApplication::setApplicationVersion(QStringLiteral(SCHEDULER_VERSION));
@@ -15,5 +20,7 @@ int main(int argc, char* argv[])
     applyClassicStyle(*application);
     TForm1 form;
     form.show();
+    if (!commandLine.scenarioFile.isEmpty())
+        form.openScenarioFile(commandLine.scenarioFile);
     return QApplication::exec();
 }

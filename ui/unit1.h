@@ -54,6 +54,8 @@ public:
     void numIntervalChange();
     void listTasksClick();
     void btnSaveClick();
+    // Opens the scenario named on the command line.
+    void openScenarioFile(const QString& path);
     // Performs the ticks that came due, at the local time of now.
     void tickerTimer(int dueTicks = 1);
 
