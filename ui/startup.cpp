@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "application.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -8,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace {
@@ -20,9 +24,53 @@ struct THeldMessage {
 
 std::vector<THeldMessage> heldMessages;
 QtMessageHandler passOn = nullptr;
+std::terminate_handler defaultTerminate = nullptr;
+
+[[noreturn]] void endForWantOfMemory() noexcept
+{
+    std::fputs("Планировщику заданий не хватило памяти, и продолжать работу нельзя\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// What Qt says when it cannot go on for want of memory: a thread it could
+// not start (it would wait for it for ever), or the connection to the
+// display closed by the X library for want of memory (error 3); Qt would
+// end with an English line, or not end at all.
+bool qtCannotGoOn(QtMsgType type, const QString& text)
+{
+    if (type != QtWarningMsg && type != QtCriticalMsg)
+        return false;
+    return text.startsWith(QLatin1String("QThread::start: Thread creation error"))
+        || text.startsWith(QLatin1String("The X11 connection broke (error 3)"));
+}
+
+void watchForWantOfMemory(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (qtCannotGoOn(type, text))
+        endForWantOfMemory();
+    passOn(type, context, text);
+}
+
+// Memory ran out where nothing can catch it (a thread of Qt's own, or code
+// that may not throw): one line and status 1 rather than an abort.
+void onTerminate()
+{
+    if (const std::exception_ptr failure = std::current_exception()) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::bad_alloc&) {
+            endForWantOfMemory();
+        } catch (...) {
+        }
+    }
+    defaultTerminate();
+}
 
 void holdUntilTheDisplayIsOpen(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (qtCannotGoOn(type, text))
+        endForWantOfMemory();
     if (type != QtFatalMsg) {
         heldMessages.push_back({type, context.category, text});
         return;
@@ -52,9 +100,10 @@ int clampedStart(int designed, int length, int first, int available)
 
 std::unique_ptr<QApplication> openApplication(int& argc, char** argv)
 {
+    defaultTerminate = std::set_terminate(onTerminate);
     passOn = qInstallMessageHandler(holdUntilTheDisplayIsOpen);
-    auto application = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(passOn);
+    std::unique_ptr<QApplication> application = std::make_unique<TApplication>(argc, argv);
+    qInstallMessageHandler(watchForWantOfMemory);
     passHeldMessagesOn();
     return application;
 }

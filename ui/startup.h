@@ -8,10 +8,13 @@
 
 class QApplication;
 
-// Makes the application object. Where no display can be opened it says so
-// in one Russian line on standard error and ends the program with status 1
-// (Qt itself would abort); messages Qt prints meanwhile are held until the
-// display is open, then passed on.
+// Makes the application object (a TApplication). Where no display can be
+// opened it says so in one Russian line on standard error and ends the
+// program with status 1 (Qt itself would abort); messages Qt prints
+// meanwhile are held until the display is open, then passed on. From then
+// on, where Qt cannot go on for want of memory (a thread it cannot start,
+// memory run out where nothing can catch it), the program ends the same
+// way: one Russian line, status 1.
 std::unique_ptr<QApplication> openApplication(int& argc, char** argv);
 
 // Loads Qt's own Russian texts (context menus, dialog buttons) from Qt's
