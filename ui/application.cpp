@@ -59,7 +59,8 @@ void TApplication::afterEvent() noexcept
         TErrorReport::reportThroughTheWindow(outOfMemoryMessage);
         return;
     }
-    if (!memory_reserve::held())
+    // Not while a box is open: what it reported would be reported again.
+    if (!memory_reserve::held() && !TErrorReport::reporting())
         memory_reserve::refill();
 }
 

@@ -11,6 +11,7 @@
 namespace {
 
 TErrorReport* current = nullptr;
+int reportsShowing = 0;
 
 TErrorReport::Answer& answer()
 {
@@ -81,12 +82,19 @@ void TErrorReport::answerWith(Answer answerToUse)
 void TErrorReport::report(const char* utf8Message) noexcept
 {
     memory_reserve::release();
+    ++reportsShowing;
     try {
         show(utf8Message);
     } catch (...) {
         toStandardError(utf8Message);
     }
-    memory_reserve::refill();
+    if (--reportsShowing == 0)
+        memory_reserve::refill();
+}
+
+bool TErrorReport::reporting() noexcept
+{
+    return reportsShowing > 0;
 }
 
 // A report made while the box is open (ticks go on behind it) gets a box

@@ -43,6 +43,9 @@ public:
     // or on standard error when there is none.
     static void reportThroughTheWindow(const char* utf8Message) noexcept;
 
+    // Whether a report is being shown (its box open) anywhere.
+    static bool reporting() noexcept;
+
 private:
     void show(const char* utf8Message);
     static void fillAndShow(QMessageBox& box, const char* utf8Message);
