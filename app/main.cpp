@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
     if (commandLine.action != TCommandLine::TAction::OpenWindow)
         return answerWithoutWindow(commandLine, QStringLiteral(SCHEDULER_VERSION));
 
-    const auto application = openApplication(argc, argv);
+    const auto application = openApplication(argc, argv, {TForm1::clientWidth, TForm1::clientHeight});
     QApplication::setApplicationName(applicationTitle(QApplication::applicationFilePath()));
     QApplication::setApplicationVersion(QStringLiteral(SCHEDULER_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("ru.planirovshchik.Scheduler"));

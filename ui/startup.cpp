@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -98,14 +100,46 @@ int clampedStart(int designed, int length, int first, int available)
 
 } // namespace
 
-std::unique_ptr<QApplication> openApplication(int& argc, char** argv)
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv, QSize windowSize)
 {
     defaultTerminate = std::set_terminate(onTerminate);
     passOn = qInstallMessageHandler(holdUntilTheDisplayIsOpen);
+    // The application takes its own options out of argv; a second one needs them too.
+    std::vector<char*> arguments(argv, argv + argc + 1);
+    int count = argc;
     std::unique_ptr<QApplication> application = std::make_unique<TApplication>(argc, argv);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const qreal requested = screen->devicePixelRatio();
+        const qreal scale = fittingScale(windowSize, screen->availableGeometry().size() * requested, requested);
+        if (scale < requested) {
+            const double factor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                : 1.0;
+            application.reset();
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(factor * scale / requested));
+            argc = count;
+            std::copy(arguments.begin(), arguments.end(), argv);
+            application = std::make_unique<TApplication>(argc, argv);
+        }
+    }
     qInstallMessageHandler(watchForWantOfMemory);
     passHeldMessagesOn();
     return application;
+}
+
+qreal fittingScale(QSize size, QSize physicalArea, qreal requested)
+{
+    const auto fits = [&](qreal scale) {
+        return size.width() * scale <= physicalArea.width() && size.height() * scale <= physicalArea.height();
+    };
+    if (requested <= 1 || fits(requested))
+        return requested;
+    qreal scale = std::floor(requested * 4) / 4;
+    if (scale == requested)
+        scale -= 0.25;
+    while (scale > 1 && !fits(scale))
+        scale -= 0.25;
+    return std::max<qreal>(scale, 1);
 }
 
 bool installQtTranslation(QApplication& application)
