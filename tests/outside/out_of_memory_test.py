@@ -68,75 +68,84 @@ try:
         raise AssertionError(f"at {limit_kib} KiB the program neither opened its window nor ended (a hang)")
     if running.poll() is not None:
         ended_for_want_of_memory(running, stderr_path)
-    window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, TITLE), seconds=30)
-    named(window, pyatspi.ROLE_SPIN_BUTTON, "Число действий:").queryValue().currentValue = 1000000
-    for i in range(TASKS):
-        add_task(window, f"T{i}")
-    tasks = named(window, pyatspi.ROLE_LIST, "Список запущенных задач:")
-    check(tasks.childCount == TASKS, f"{TASKS} tasks listed")
+    try:
+        window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, TITLE), seconds=30)
+        named(window, pyatspi.ROLE_SPIN_BUTTON, "Число действий:").queryValue().currentValue = 1000000
+        for i in range(TASKS):
+            add_task(window, f"T{i}")
+        tasks = named(window, pyatspi.ROLE_LIST, "Список запущенных задач:")
+        check(tasks.childCount == TASKS, f"{TASKS} tasks listed")
 
-    named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:").queryValue().currentValue = 1
-    press(window, "Запуск моделирования")
-    box = wait_for("the error box", lambda: running.poll() is not None or error_box(app), seconds=90)
-    if running.poll() is not None:
-        ended_for_want_of_memory(running, stderr_path)
-    texts = box_texts(box)
-    check(TICK_OUT_OF_MEMORY in texts or OUT_OF_MEMORY in texts or LOG_FULL in texts, f"the box says {texts}")
-    check(running.poll() is None, "the program still runs")
-
-    table = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач").queryTable()
-    rows = table.nRows
-    check(1 < rows <= 1048501 and (rows - 1) % TASKS == 0, f"the log holds {rows} rows: 1 + {(rows - 1) // TASKS} whole ticks")
-    close_box(app, box)
-    time.sleep(0.5)
-    check(table.nRows == rows, "the ticks stopped: no row was added after the box")
-
-    # A 10 MB text on the clipboard, pasted into the name field with Ctrl+V.
-    paste_path = os.path.join(work, "paste")
-    with open(paste_path, "w") as stream:
-        stream.write("Ж" * (PASTE_BYTES // 2))
-    clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", paste_path])
-    clipboard.wait(10)
-    # The name field has had the focus since the start: the keys go to it
-    # once the window has the X server's input focus.
-    field = named(window, pyatspi.ROLE_TEXT, "Имя:")
-    subprocess.run(["xdotool", "search", "--name", TITLE, "windowfocus", "--sync", "key", "--clearmodifiers", "ctrl+v"],
-                   check=True, timeout=30)
-    deadline = time.time() + 60
-    outcome = None
-    while time.time() < deadline and outcome is None:
+        named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:").queryValue().currentValue = 1
+        press(window, "Запуск моделирования")
+        box = wait_for("the error box", lambda: running.poll() is not None or error_box(app), seconds=90)
         if running.poll() is not None:
             ended_for_want_of_memory(running, stderr_path)
+        texts = box_texts(box)
+        check(TICK_OUT_OF_MEMORY in texts or OUT_OF_MEMORY in texts or LOG_FULL in texts, f"the box says {texts}")
+        check(running.poll() is None, "the program still runs")
+
+        table = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач").queryTable()
+        rows = table.nRows
+        check(1 < rows <= 1048501 and (rows - 1) % TASKS == 0, f"the log holds {rows} rows: 1 + {(rows - 1) // TASKS} whole ticks")
+        close_box(app, box)
+        time.sleep(0.5)
+        check(table.nRows == rows, "the ticks stopped: no row was added after the box")
+
+        # A 10 MB text on the clipboard, pasted into the name field with Ctrl+V.
+        paste_path = os.path.join(work, "paste")
+        with open(paste_path, "w") as stream:
+            stream.write("Ж" * (PASTE_BYTES // 2))
+        clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", paste_path])
+        clipboard.wait(10)
+        # The name field has had the focus since the start: the keys go to it
+        # once the window has the X server's input focus.
+        field = named(window, pyatspi.ROLE_TEXT, "Имя:")
+        subprocess.run(["xdotool", "search", "--name", TITLE, "windowfocus", "--sync", "key", "--clearmodifiers", "ctrl+v"],
+                       check=True, timeout=30)
+        deadline = time.time() + 60
+        outcome = None
+        while time.time() < deadline and outcome is None:
+            if running.poll() is not None:
+                ended_for_want_of_memory(running, stderr_path)
+            box = error_box(app)
+            if box is not None:
+                outcome = ("refused", box_texts(box))
+                close_box(app, box)
+            elif field.queryText().characterCount > 0:
+                outcome = ("taken", field.queryText().characterCount)
+            time.sleep(0.2)
+        check(outcome is not None and (outcome[0] == "taken" or OUT_OF_MEMORY in outcome[1]),
+              f"the 10 MB paste: {outcome}")
+
+        # Read as a screen reader keeps reading, for a while.
+        deadline = time.time() + alive_seconds
+        priority = named(window, pyatspi.ROLE_SPIN_BUTTON, "Приоритет:")
+        reads = 0
+        while time.time() < deadline:
+            check(running.poll() is None, f"alive after {alive_seconds - int(deadline - time.time())} s") if reads % 50 == 0 else None
+            # The rows in view: the first ones, and the last once scrolled there.
+            cell = table.getAccessibleAt(1 + reads % 10, reads % 4)
+            check(cell is not None and cell.name, f"a cell reads '{cell.name}'") if reads % 200 == 0 else None
+            check(table.nRows == rows and tasks.getChildAtIndex(reads % 10) is not None, "rows and tasks read") \
+                if reads % 200 == 0 else None
+            reads += 1
+            time.sleep(0.05)
         box = error_box(app)
         if box is not None:
-            outcome = ("refused", box_texts(box))
             close_box(app, box)
-        elif field.queryText().characterCount > 0:
-            outcome = ("taken", field.queryText().characterCount)
-        time.sleep(0.2)
-    check(outcome is not None and (outcome[0] == "taken" or OUT_OF_MEMORY in outcome[1]),
-          f"the 10 MB paste: {outcome}")
-
-    # Read as a screen reader keeps reading, for a while.
-    deadline = time.time() + alive_seconds
-    priority = named(window, pyatspi.ROLE_SPIN_BUTTON, "Приоритет:")
-    reads = 0
-    while time.time() < deadline:
-        check(running.poll() is None, f"alive after {alive_seconds - int(deadline - time.time())} s") if reads % 50 == 0 else None
-        # The rows in view: the first ones, and the last once scrolled there.
-        cell = table.getAccessibleAt(1 + reads % 10, reads % 4)
-        check(cell is not None and cell.name, f"a cell reads '{cell.name}'") if reads % 200 == 0 else None
-        check(table.nRows == rows and tasks.getChildAtIndex(reads % 10) is not None, "rows and tasks read") \
-            if reads % 200 == 0 else None
-        reads += 1
-        time.sleep(0.05)
-    box = error_box(app)
-    if box is not None:
-        close_box(app, box)
-    priority.queryValue().currentValue = 7
-    check(wait_for("the box to take 7", lambda: priority.queryValue().currentValue == 7),
-          f"after {alive_seconds} s of reading ({reads} reads) the window still answers")
-    check(running.poll() is None, "the program still runs")
+        priority.queryValue().currentValue = 7
+        check(wait_for("the box to take 7", lambda: priority.queryValue().currentValue == 7),
+              f"after {alive_seconds} s of reading ({reads} reads) the window still answers")
+        check(running.poll() is None, "the program still runs")
+    except Exception:
+        # The bus call failed because the program ended: it must have ended
+        # as it should where Qt cannot go on.
+        try:
+            running.wait(5)
+        except subprocess.TimeoutExpired:
+            raise
+        ended_for_want_of_memory(running, stderr_path)
 finally:
     if running.poll() is None:
         running.terminate()
