@@ -150,7 +150,7 @@ try:
     click(button(window, "Остановка моделирования"))
     time.sleep(0.3)
 
-    click(named(window, pyatspi.ROLE_LIST, "Список запущенных задач:"))
+    click(named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач"))
     xdotool("key", "ctrl+shift+c")
     journal = wait_for("the journal on the clipboard", lambda: subprocess.run(
         ["xclip", "-selection", "clipboard", "-o"], capture_output=True).stdout.decode() or None)
@@ -178,23 +178,29 @@ try:
     check(list_lines(reopened) == list_lines(window), "the second program shows the same list lines")
     check(shown(reopened) == shown(window), f"the second program shows the same current task {shown(window)}")
 
+    # Both windows open at the same place; keys go to the one under the pointer.
+    second.terminate()
+    second.wait(10)
+    second = None
+
     bad = os.path.join(work, "bad.scenario")
     with open(bad, "w", encoding="utf-8") as text:
         text.write("add A 1 1\nfrobnicate\n")
     x, y = centre(window)
     xdotool("mousemove", str(x), str(y))
-    click(named(window, pyatspi.ROLE_LIST, "Список запущенных задач:"))
+    click(named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач"))
     xdotool("key", "ctrl+o")
     choose_file_in_dialog(bad)
 
-    def error_box():
-        app = window.parent
-        return pyatspi.findDescendant(app, lambda n: n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and
-                                      n.name != "Планировщик заданий")
+    def box_texts():
+        texts = []
+        for dialog in pyatspi.findAllDescendants(window.parent, lambda n: n.getRole() in (
+                pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and n.name != "Планировщик заданий"):
+            texts += [n.name for n in pyatspi.findAllDescendants(dialog, lambda n: n.getRole() == pyatspi.ROLE_LABEL)]
+        return texts
 
-    alert = wait_for("the error box", error_box)
-    text = " ".join(n.name for n in pyatspi.findAllDescendants(alert, lambda n: n.getRole() == pyatspi.ROLE_LABEL))
-    check(f"{bad}:2:" in text, f"the error box names the line: {text!r}")
+    texts = wait_for("the error box naming the line", lambda: [t for t in box_texts() if f"{bad}:2:" in t])
+    check(True, f"the error box names the line: {texts[0]!r}")
     xdotool("key", "Return")
     time.sleep(0.3)
     check(grid_cells(window) == cells, "the bad scenario changed nothing")
