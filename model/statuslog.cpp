@@ -141,7 +141,8 @@ void TStatusLog::writeTaskToTable(
 {
     const std::uint32_t nameId = cachedNameId(task, listPosition);
     const std::size_t index = rowsWritten_++;
-    chunks_[index / chunkRows][index % chunkRows] = {nameId, seconds, task.priority, statusOf(task, currentTask)};
+    chunks_[index >> chunkShift][index & (chunkRows - 1)]
+        = {nameId, seconds, task.priority, statusOf(task, currentTask)};
 }
 
 // One pass: the rows are appended as the entries are read, and taken back
@@ -161,10 +162,9 @@ int TStatusLog::writeToTable(const TTaskList& list, const TTask* currentTask, TT
     std::size_t position = 0;
     try {
         list.forEachTask([&](const TTask& task) {
-            writeTaskToTable(task, currentTask, seconds, position);
-            if (currentLine == -1 && &task == currentTask)
+            if (&task == currentTask && currentLine == -1)
                 currentLine = static_cast<int>(position);
-            ++position;
+            writeTaskToTable(task, currentTask, seconds, position++);
         });
     } catch (...) {
         rowsWritten_ = rowsBefore;

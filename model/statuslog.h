@@ -81,7 +81,8 @@ private:
         char inlineName[inlineSize] = {};
     };
 
-    static constexpr std::size_t chunkRows = 1u << 16;
+    static constexpr std::size_t chunkShift = 16;
+    static constexpr std::size_t chunkRows = std::size_t {1} << chunkShift;
 
     const Row& rowAt(int row) const;
     void checkCell(int column, int row) const;
