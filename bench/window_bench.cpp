@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QMessageBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -585,6 +587,31 @@ void seriesAgainstLogLength()
     }
 }
 
+// A scenario that fills the log with 1000 tasks, opened in the window:
+// from the call to the window painted with the replayed run.
+void openScenarioThatFillsTheLog()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.scenario"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    for (int i = 0; i < 1000; ++i)
+        file.write(QStringLiteral("add \"Задача %1\" 1000000 %2\n").arg(i).arg(1 + i % 1000).toUtf8());
+    file.write("interval 1\nstart\ntick 1048\nstop\n");
+    file.close();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    form->openScenarioFile(path);
+    form->dispatch([] {});
+    form->repaint();
+    figure("open_full_log_scenario_ms_1000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    figure("open_full_log_scenario_rows", form->scheduler().log().rowCount());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -618,5 +645,7 @@ int main(int argc, char* argv[])
         listViewOfTenThousand();
     if (wanted("series"))
         seriesAgainstLogLength();
+    if (wanted("open"))
+        openScenarioThatFillsTheLog();
     return 0;
 }

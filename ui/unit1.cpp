@@ -47,11 +47,23 @@ const char* messageOf(const std::exception_ptr& failure) noexcept
     } catch (const TOutOfMemory& outOfMemory) {
         return outOfMemory.what();
     } catch (const std::bad_alloc&) {
-        return "Недостаточно памяти: действие не выполнено";
+        return outOfMemoryMessage;
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {
         return "Unknown error";
+    }
+}
+
+// For a window that could not be brought up to date after its action was done.
+const char* messageOfRefresh(const std::exception_ptr& failure) noexcept
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return "Недостаточно памяти: действие выполнено, но окно показывает не всё";
+    } catch (...) {
+        return messageOf(failure);
     }
 }
 } // namespace
@@ -126,22 +138,33 @@ void TForm1::showAnalysis()
 }
 
 // Qt must never see an exception leave a slot, so every handler runs here.
+// The window is brought up to date whether or not the handler got through;
+// the box says the action was not done only when it was not.
 void TForm1::runHandler(void (*call)(void*), void* handler) noexcept
 {
     std::exception_ptr failure;
     try {
         call(handler);
-        refreshDisplay();
-        return;
     } catch (...) {
         failure = std::current_exception();
     }
+    const std::exception_ptr refreshFailure = refreshDisplayCatching();
+    if (failure) {
+        errorReport_->report(messageOf(failure));
+    } else if (refreshFailure) {
+        errorReport_->report(messageOfRefresh(refreshFailure));
+        refreshDisplayCatching();
+    }
+}
+
+std::exception_ptr TForm1::refreshDisplayCatching() noexcept
+{
     try {
         refreshDisplay();
+        return nullptr;
     } catch (...) {
-        // The failure being reported is the one the user needs to see.
+        return std::current_exception();
     }
-    errorReport_->report(messageOf(failure));
 }
 
 void TForm1::FormCreate()

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -90,6 +91,7 @@ public slots:
 
 private:
     void runHandler(void (*call)(void*), void* handler) noexcept;
+    std::exception_ptr refreshDisplayCatching() noexcept;
     void createControls();
     void createPanel1(QWidget* panel);
     void createPanel2(QWidget* panel);
