@@ -26,6 +26,16 @@ std::optional<TTaskStatus> statusOfWord(const std::string& word)
     return std::nullopt;
 }
 
+// What the timeline told assistive technology, when a bus listens.
+int descriptionChanges = 0;
+QObject* watched = nullptr;
+
+void recordEvent(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::DescriptionChanged && event->object() == watched)
+        ++descriptionChanges;
+}
+
 } // namespace
 
 // A (3 actions, priority 10) and B (2, priority 20): B runs ticks 1 to 3
@@ -34,6 +44,16 @@ std::optional<TTaskStatus> statusOfWord(const std::string& word)
 class TTimelineTest : public QObject {
     Q_OBJECT
 private slots:
+    // Qt sends accessibility events only while a screen reader's bus is
+    // there; CTest runs this test once more under one.
+    void initTestCase()
+    {
+        QAccessible::installUpdateHandler(recordEvent);
+        const int wait = qEnvironmentVariableIsSet("SCHEDULER_ON_PRIVATE_BUS") ? 10000 : 0;
+        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, wait) && wait > 0)
+            QFAIL("the accessibility bus did not answer");
+    }
+
     void init()
     {
         run_ = std::make_unique<THandRun>();
@@ -225,6 +245,27 @@ private slots:
         QCOMPARE(table->columnDescription(0), QStringLiteral("такты 1–2"));
         QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name),
             QStringLiteral("такты 3–4, A, Выполняется (чаще всего), 10:00:03"));
+    }
+
+    void theNewestTickIsAnnouncedAtMostTwiceASecond()
+    {
+        if (!QAccessible::isActive())
+            QSKIP("no accessibility bus: Qt sends no accessibility events");
+        watched = view_.get();
+        QTest::qWait(TTimelineView::announcementPeriodMs);
+        descriptionChanges = 0;
+        for (int tick = 0; tick < 30; ++tick) {
+            run_->tick();
+            view_->refresh();
+        }
+        QCOMPARE(descriptionChanges, 1);
+        QTest::qWait(TTimelineView::announcementPeriodMs + 20);
+        run_->tick();
+        view_->refresh();
+        QCOMPARE(descriptionChanges, 2);
+        QCOMPARE(QAccessible::queryAccessibleInterface(view_.get())->text(QAccessible::Description),
+            QStringLiteral("последний такт %1").arg(view_->ticks()));
+        watched = nullptr;
     }
 
 private:
