@@ -463,7 +463,7 @@ template <class Paint> double msPerRepaint(Paint&& paint)
 // reads every row of the log.
 void analysisRepaints()
 {
-    for (const int tasks : {10, 1000}) {
+    for (const int tasks : {1, 10, 1000}) {
         TFullRun run(tasks);
         TAnalysisWindow window(run.session, run.statistics);
         window.resize(1000, 700);

@@ -26,20 +26,17 @@ int TTaskStatistics::laneOfRow(int row) const
 
 int TTaskStatistics::tickOfRow(int row) const
 {
-    if (row <= 0)
-        return 0;
-    const auto after = std::upper_bound(firstRowOfTick_.begin(), firstRowOfTick_.end(), row);
-    return static_cast<int>(after - firstRowOfTick_.begin());
+    return tickIndex_.tickOfRow(row);
 }
 
 int TTaskStatistics::firstRowOfTick(int tick) const
 {
-    return firstRowOfTick_.at(static_cast<std::size_t>(tick - 1));
+    return tickIndex_.firstRowOfTick(tick);
 }
 
 int TTaskStatistics::rowsOfTick(int tick) const
 {
-    return rowsOfTick_.at(static_cast<std::size_t>(tick - 1));
+    return tickIndex_.rowsOfTick(tick);
 }
 
 // Brings the record of each line up to the list, whose entry ids grow in
@@ -102,12 +99,16 @@ void TTaskStatistics::tick(const TSession& session)
     const TScheduler& scheduler = session.scheduler();
     const TTickOutcome& outcome = scheduler.lastTick();
     reconcileBeforeTick(scheduler);
-    firstRowOfTick_.reserve(firstRowOfTick_.size() + 1);
-    rowsOfTick_.reserve(rowsOfTick_.size() + 1);
-    for (int i = 0; i < outcome.rows; ++i)
-        laneOfRow_.push_back(listed_[static_cast<std::size_t>(i)].record);
-    firstRowOfTick_.push_back(outcome.firstRow);
-    rowsOfTick_.push_back(outcome.rows);
+    tickIndex_.reserveNext();
+    const std::size_t rowsBefore = laneOfRow_.size();
+    try {
+        for (int i = 0; i < outcome.rows; ++i)
+            laneOfRow_.push_back(listed_[static_cast<std::size_t>(i)].record);
+    } catch (...) {
+        laneOfRow_.resize(rowsBefore);
+        throw;
+    }
+    tickIndex_.append(outcome.firstRow, outcome.rows);
     countRows(session, outcome.firstRow, outcome.rows);
     countCuts(session);
     if (outcome.removed) {

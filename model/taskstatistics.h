@@ -2,6 +2,7 @@
 
 #include "session.h"
 #include "task.h"
+#include "tickindex.h"
 
 #include <cstdint>
 #include <deque>
@@ -35,7 +36,7 @@ public:
 
     // One record per task ever added, in the order added.
     const std::vector<TTaskRecord>& records() const { return records_; }
-    int ticks() const { return static_cast<int>(firstRowOfTick_.size()); }
+    int ticks() const { return tickIndex_.ticks(); }
     // False once memory ran out while keeping the records: they stop there.
     bool complete() const { return complete_; }
 
@@ -66,8 +67,7 @@ private:
     std::vector<TTaskRecord> records_;
     std::vector<TListed> listed_; // the record of each list line
     std::deque<std::uint32_t> laneOfRow_; // from row 1
-    std::vector<std::int32_t> firstRowOfTick_; // from tick 1
-    std::vector<std::int32_t> rowsOfTick_;
+    TTickIndex tickIndex_;
     const TTask* cutByStart_ = nullptr;
     bool running_ = false;
     bool complete_ = true;

@@ -146,8 +146,8 @@ def analysis_figures(f):
              "timeline, whole run in bands": "analysis_timeline_whole_run_repaint_ms",
              "log view": "analysis_log_repaint_ms", "statistics table": "analysis_statistics_repaint_ms"}
     for view, name in views.items():
-        worst = max(f[f"{name}_10_tasks"], f[f"{name}_1000_tasks"])
-        record(f"repaint of the {view} at a full log (worst of 10 and 1000 tasks)", worst, "<= 16 ms",
+        worst = max(f[f"{name}_1_tasks"], f[f"{name}_10_tasks"], f[f"{name}_1000_tasks"])
+        record(f"repaint of the {view} at a full log (worst of 1, 10 and 1000 tasks)", worst, "<= 16 ms",
                worst <= 16, " ms")
     open_bytes = f["analysis_bytes_per_row_window_open"]
     record("bytes a log row beyond the log, statistics and analysis window open", open_bytes, "<= 8",

@@ -7,6 +7,7 @@
 #include "taskstatistics.h"
 #include "timelineview.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFile>
 #include <QScreen>
@@ -98,6 +99,8 @@ private slots:
         addTask(QStringLiteral("A"), 100, 10);
         click("btnname");
         TAnalysisWindow& window = openWindow();
+        QAbstractItemModelTester tester(
+            &window.statisticsModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QModelIndex running = window.statisticsModel().index(0, TStatisticsModel::runningColumn);
         for (int ticks = 1; ticks <= 3; ++ticks) {
             tick();

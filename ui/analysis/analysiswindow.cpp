@@ -87,6 +87,7 @@ QTableView* TAnalysisWindow::createStatisticsView()
 {
     auto* view = new QTableView;
     view->setObjectName(QStringLiteral("statisticsView"));
+    view->setAccessibleName(QStringLiteral("Статистика"));
     view->setModel(statisticsModel_);
     view->setWordWrap(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -18,8 +18,12 @@ std::pair<int, int> TTimelineCells::rowsOfTick(int tick) const
     return {first, first + statistics_.rowsOfTick(tick)};
 }
 
+// Most ticks start at or after the first lane asked for: the first row
+// tells, with one lookup in place of a bisection's several.
 int TTimelineCells::firstRowOfLane(int lane, int first, int end) const
 {
+    if (first == end || statistics_.laneOfRow(first) >= lane)
+        return first;
     const auto rows = std::views::iota(first, end);
     return *std::ranges::partition_point(rows, [&](int row) { return statistics_.laneOfRow(row) < lane; });
 }
