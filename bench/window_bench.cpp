@@ -438,11 +438,19 @@ struct TFullRun {
         session.writeLogHeader();
         if (observed)
             session.addObserver(&statistics);
+        addTasks(tasks);
+        session.start();
+        while (session.scheduler().log().hasRoomFor(tasks + roomLeft)) {
+            // A task has at most a million actions: one alone finishes before the log is full.
+            if (session.scheduler().tasks().count() == 0)
+                addTasks(tasks);
+            tick();
+        }
+    }
+    void addTasks(int tasks)
+    {
         for (int i = 0; i < tasks; ++i)
             session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
-        session.start();
-        while (session.scheduler().log().hasRoomFor(tasks + roomLeft))
-            tick();
     }
     void tick() { session.tick(TTimeOfDay::fromSecondsOfDay(static_cast<std::uint32_t>(clock++ % 86400))); }
 };
@@ -491,9 +499,8 @@ void analysisRepaints()
 // What a full log costs beyond the log itself: the statistics' row index,
 // which the main window keeps whether the analysis window is open or not,
 // and the open window over it; and Qt's table view over the same log.
-void analysisBytesPerRow()
+void analysisBytesPerRow(int tasks)
 {
-    constexpr int tasks = 10;
     std::size_t before = test_support::heapInUse();
     auto bare = std::make_unique<TFullRun>(tasks, false);
     const std::size_t logBytes = test_support::heapInUse() - before;
@@ -508,8 +515,8 @@ void analysisBytesPerRow()
     window->refresh();
     QApplication::processEvents();
     const std::size_t openBytes = test_support::heapInUse() - before;
-    figure("analysis_bytes_per_row_window_closed", static_cast<double>(observedBytes - logBytes) / rows);
-    figure("analysis_bytes_per_row_window_open", static_cast<double>(openBytes - logBytes) / rows);
+    figureAt("analysis_bytes_per_row_window_closed", tasks, static_cast<double>(observedBytes - logBytes) / rows);
+    figureAt("analysis_bytes_per_row_window_open", tasks, static_cast<double>(openBytes - logBytes) / rows);
     window.reset();
 
     before = test_support::heapInUse();
@@ -522,7 +529,7 @@ void analysisBytesPerRow()
     table->show();
     waitUntilShown(table.get());
     QApplication::processEvents();
-    figure("tableview_bytes_per_row_full_log", static_cast<double>(test_support::heapInUse() - before) / rows);
+    figureAt("tableview_bytes_per_row_full_log", tasks, static_cast<double>(test_support::heapInUse() - before) / rows);
 }
 
 // The window's log view beside Qt's table view above: a tick of 1000
@@ -628,7 +635,8 @@ int main(int argc, char* argv[])
     }
     if (wanted("analysis")) {
         analysisRepaints();
-        analysisBytesPerRow();
+        for (const int tasks : {1, 10})
+            analysisBytesPerRow(tasks);
         logViewTickAndRefresh();
     }
     if (wanted("refresh"))

@@ -13,13 +13,11 @@ void TTickIndex::reserveNext()
 
 void TTickIndex::append(int firstRow, int rows) noexcept
 {
+    const bool continuesRun = !runs_.empty() && runs_.back().rowsPerTick == rows
+        && runs_.back().firstRow + lengthOf(runs_.back()) * rows == firstRow;
     ++ticks_;
-    if (!runs_.empty()) {
-        const TRun& last = runs_.back();
-        if (last.rowsPerTick == rows && last.firstRow + lengthOf(last) * rows == firstRow)
-            return;
-    }
-    runs_.push_back({ticks_, firstRow, rows});
+    if (!continuesRun)
+        runs_.push_back({ticks_, firstRow, rows});
 }
 
 int TTickIndex::lengthOf(const TRun& run) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,8 @@
 class TTickIndex {
 public:
     int ticks() const { return ticks_; }
+    // How many runs of equal ticks it holds.
+    std::size_t runs() const { return runs_.size(); }
 
     // Makes room for the next tick in advance, so that append() cannot fail.
     void reserveNext();

@@ -149,12 +149,14 @@ def analysis_figures(f):
         worst = max(f[f"{name}_1_tasks"], f[f"{name}_10_tasks"], f[f"{name}_1000_tasks"])
         record(f"repaint of the {view} at a full log (worst of 1, 10 and 1000 tasks)", worst, "<= 16 ms",
                worst <= 16, " ms")
-    open_bytes = f["analysis_bytes_per_row_window_open"]
-    record("bytes a log row beyond the log, statistics and analysis window open", open_bytes, "<= 8",
-           open_bytes <= 8)
-    print(f"info  of which the statistics the main window keeps anyway: "
-          f"{f['analysis_bytes_per_row_window_closed']:.3f} bytes a row; Qt's QTableView over the same log "
-          f"alone: {f['tableview_bytes_per_row_full_log']:.3f} bytes a row")
+    open_bytes = max(f["analysis_bytes_per_row_window_open_1_tasks"], f["analysis_bytes_per_row_window_open_10_tasks"])
+    record("bytes a log row beyond the log, statistics and analysis window open (worst of 1 and 10 tasks)",
+           open_bytes, "<= 8", open_bytes <= 8)
+    for tasks in (1, 10):
+        print(f"info  {tasks} tasks: the statistics the main window keeps anyway "
+              f"{f[f'analysis_bytes_per_row_window_closed_{tasks}_tasks']:.3f} bytes a row, with the window open "
+              f"{f[f'analysis_bytes_per_row_window_open_{tasks}_tasks']:.3f}; Qt's QTableView over the same log "
+              f"alone: {f[f'tableview_bytes_per_row_full_log_{tasks}_tasks']:.3f} bytes a row")
     print(f"info  log view, one tick of 1000 tasks with its refresh and paint, nearly full: "
           f"{f['analysis_log_view_tick_refresh_ms_full_log']:.3f} ms (QTableView over the plain log: "
           f"{f['tableview_tick_refresh_ms_full_log']:.3f} ms)")

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -30,6 +31,11 @@ TEST_P(TickIndex, AnswersAsAFirstRowPerTickWould)
         nextRow += rows;
     }
     ASSERT_EQ(index.ticks(), static_cast<int>(firstRows.size()));
+    const auto& counts = GetParam().rowsPerTick;
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        runs += i == 0 || counts[i] != counts[i - 1];
+    EXPECT_EQ(index.runs(), runs);
     for (int tick = 1; tick <= index.ticks(); ++tick) {
         EXPECT_EQ(index.firstRowOfTick(tick), firstRows[static_cast<std::size_t>(tick - 1)]) << tick;
         EXPECT_EQ(index.rowsOfTick(tick), GetParam().rowsPerTick[static_cast<std::size_t>(tick - 1)]) << tick;
@@ -83,6 +89,7 @@ TEST(TickIndexSize, ARunOfEqualTicksIsOneEntry)
         index.reserveNext();
         index.append(1 + tick * 3, 3);
     }
+    EXPECT_EQ(index.runs(), 1u);
     EXPECT_EQ(index.firstRowOfTick(100000), 1 + 99999 * 3);
     EXPECT_EQ(index.tickOfRow(1 + 99999 * 3 + 2), 100000);
 }
