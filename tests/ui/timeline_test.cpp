@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -115,6 +116,55 @@ private slots:
             QCOMPARE(painted, view_->palette().color(QPalette::Base));
         else
             QCOMPARE(painted, colourOf(statusFill(*statusOfWord(word.toStdString()))));
+    }
+
+    // Read a band at a time for a few lanes of many, or for all of them,
+    // the cells say what the rows say.
+    void cellsOfSomeLanesOfManyAreTheRowsCommonestStatus_data()
+    {
+        QTest::addColumn<int>("firstLane");
+        QTest::addColumn<int>("lanes");
+        QTest::newRow("five lanes far down") << 25 << 5;
+        QTest::newRow("every lane") << 0 << 44;
+        QTest::newRow("the last lanes") << 40 << 4;
+    }
+    void cellsOfSomeLanesOfManyAreTheRowsCommonestStatus()
+    {
+        QFETCH(int, firstLane);
+        QFETCH(int, lanes);
+        for (int task = 0; task < 41; ++task)
+            run_->add("задача " + std::to_string(task), 3 + task % 4, 1 + task % 7);
+        for (int tick = 0; tick < 12; ++tick) {
+            if (tick == 5) {
+                TTaskEdit block;
+                block.blocked = true;
+                run_->session().editLine(10, block);
+            }
+            run_->tick();
+        }
+        const TTimelineCells cells(run_->log(), run_->statistics());
+        std::vector<TTimelineCell> band(static_cast<std::size_t>(lanes));
+        for (const auto& [firstTick, lastTick] : {std::pair(13, 16), std::pair(17, 24), std::pair(1, 24)}) {
+            cells.band(firstTick, lastTick, firstLane, band);
+            for (int lane = firstLane; lane < firstLane + lanes; ++lane) {
+                std::array<int, 3> counts {};
+                std::optional<TTaskStatus> last;
+                for (int tick = firstTick; tick <= lastTick; ++tick) {
+                    if (const auto status = statusOfWord(run_->wordLogged(lane, tick))) {
+                        ++counts[static_cast<std::size_t>(*status)];
+                        last = status;
+                    }
+                }
+                const TTimelineCell& cell = band[static_cast<std::size_t>(lane - firstLane)];
+                QCOMPARE(cell.listed, last.has_value());
+                if (!last)
+                    continue;
+                for (std::size_t other = 0; other < counts.size(); ++other)
+                    QVERIFY(counts[other] <= counts[static_cast<std::size_t>(cell.status)]);
+                if (counts[static_cast<std::size_t>(*last)] == counts[static_cast<std::size_t>(cell.status)])
+                    QCOMPARE(cell.status, *last);
+            }
+        }
     }
 
     void waitingIsPaintedInItsOwnColour()

@@ -28,20 +28,40 @@ int TTimelineCells::firstRowOfLane(int lane, int first, int end) const
     return *std::ranges::partition_point(rows, [&](int row) { return statistics_.laneOfRow(row) < lane; });
 }
 
+void TTimelineCells::count(int first, int end, int firstLane, std::span<TTimelineCell> cells) const
+{
+    for (int row = first; row < end; ++row) {
+        const auto lane = static_cast<std::size_t>(statistics_.laneOfRow(row) - firstLane);
+        if (lane >= cells.size())
+            continue;
+        const TTaskStatus status = log_.statusAt(row);
+        ++counts_[lane][static_cast<std::size_t>(status)];
+        cells[lane] = {true, status, row};
+    }
+}
+
+// A band's rows are one stretch of the log. When most of them are of
+// lanes in view it is read whole; otherwise each tick's stretch is read
+// from the first lane in view to the last.
 void TTimelineCells::band(int firstTick, int lastTick, int firstLane, std::span<TTimelineCell> cells) const
 {
     const int lanes = static_cast<int>(cells.size());
     counts_.assign(cells.size(), {});
     std::ranges::fill(cells, TTimelineCell {});
-    for (int tick = std::max(1, firstTick); tick <= std::min(lastTick, statistics_.ticks()); ++tick) {
-        const auto [first, end] = rowsOfTick(tick);
-        for (int row = firstRowOfLane(firstLane, first, end); row < end; ++row) {
-            const int lane = statistics_.laneOfRow(row) - firstLane;
-            if (lane >= lanes)
-                break;
-            const TTaskStatus status = log_.statusAt(row);
-            ++counts_[static_cast<std::size_t>(lane)][static_cast<std::size_t>(status)];
-            cells[static_cast<std::size_t>(lane)] = {true, status, row};
+    firstTick = std::max(1, firstTick);
+    lastTick = std::min(lastTick, statistics_.ticks());
+    if (firstTick <= lastTick) {
+        const int first = rowsOfTick(firstTick).first;
+        const int end = rowsOfTick(lastTick).second;
+        const long long inView = static_cast<long long>(lastTick - firstTick + 1) * lanes;
+        if (end - first <= 4 * inView) {
+            count(first, end, firstLane, cells);
+        } else {
+            for (int tick = firstTick; tick <= lastTick; ++tick) {
+                const auto [tickFirst, tickEnd] = rowsOfTick(tick);
+                const int from = firstRowOfLane(firstLane, tickFirst, tickEnd);
+                count(from, std::min(tickEnd, firstRowOfLane(firstLane + lanes, from, tickEnd)), firstLane, cells);
+            }
         }
     }
     for (std::size_t lane = 0; lane < cells.size(); ++lane) {

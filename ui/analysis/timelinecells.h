@@ -33,6 +33,7 @@ public:
 
 private:
     int firstRowOfLane(int lane, int first, int end) const;
+    void count(int first, int end, int firstLane, std::span<TTimelineCell> cells) const;
 
     const TStatusLog& log_;
     const TTaskStatistics& statistics_;
