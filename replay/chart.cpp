@@ -1,9 +1,11 @@
 #include "chart.h"
 
 #include "replayrun.h"
+#include "safetext.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -21,10 +23,11 @@ struct TBands {
     int width; // pixels per band
 };
 
+// Without overflow for any tick count an int holds.
 TBands bandsFor(int ticks, int maxBands)
 {
-    const int perBand = std::max(1, (ticks + maxBands - 1) / maxBands);
-    const int count = std::max(1, (ticks + perBand - 1) / perBand);
+    const int perBand = std::max(1, ticks <= 0 ? 1 : (ticks - 1) / maxBands + 1);
+    const int count = std::max(1, ticks <= 0 ? 1 : (ticks - 1) / perBand + 1);
     return {perBand, count, std::clamp(1000 / count, 1, 32)};
 }
 
@@ -40,22 +43,7 @@ const char* classOf(TTaskStatus status)
 
 std::string escaped(const std::string& text)
 {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t':
-        case '\n':
-        case '\r': out += ' '; break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20)
-                out += c;
-        }
-    }
-    return out;
+    return xmlText(text);
 }
 
 // At most `limit` characters of a UTF-8 name, with an ellipsis when cut.
@@ -69,9 +57,9 @@ std::string laneLabel(const std::string& name, std::size_t limit = 24)
     return escaped(name);
 }
 
-int axisStep(int ticks)
+std::int64_t axisStep(std::int64_t ticks)
 {
-    int step = 1;
+    std::int64_t step = 1;
     for (;;) {
         for (const int factor : {1, 2, 5}) {
             if (ticks / (step * factor) <= 10)
@@ -127,9 +115,9 @@ void writeAxis(std::ostream& out, int ticks, const TBands& bands, int top)
     const int right = labelWidth + bands.count * bands.width;
     out << "<line class=\"axis\" x1=\"" << labelWidth << "\" y1=\"" << top << "\" x2=\"" << right << "\" y2=\"" << top
         << "\"/>\n";
-    const int step = axisStep(ticks);
-    for (int tick = 1; tick <= ticks; tick = tick == 1 && step > 1 ? step : tick + step) {
-        const int x = labelWidth + (tick - 1) / bands.ticksPerBand * bands.width + bands.width / 2;
+    const std::int64_t step = axisStep(ticks);
+    for (std::int64_t tick = 1; tick <= ticks; tick = tick == 1 && step > 1 ? step : tick + step) {
+        const auto x = labelWidth + (tick - 1) / bands.ticksPerBand * bands.width + bands.width / 2;
         out << "<line class=\"axis\" x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\"" << top + 4
             << "\"/><text class=\"tick\" x=\"" << x << "\" y=\"" << top + 16 << "\">" << tick << "</text>\n";
     }

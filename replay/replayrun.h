@@ -38,6 +38,8 @@ public:
     // Runs every command; false when the log became full (the command that
     // found it full is the last one run).
     bool run(const std::vector<TCommand>& commands);
+    // Runs one command; false when it found the log full.
+    bool runOne(const TCommand& command) { return run({command}); }
 
     const TScheduler& scheduler() const { return scheduler_; }
     int ticks() const { return ticks_; }

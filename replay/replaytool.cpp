@@ -1,76 +1,87 @@
 #include "replaytool.h"
 
 #include "chart.h"
+#include "outputfile.h"
 #include "outputs.h"
 #include "replayrun.h"
-#include "scenario.h"
+#include "safetext.h"
+#include "scenarioinput.h"
 
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
 
 namespace {
 
-bool readAll(const TReplayOptions& options, std::istream& in, std::string& text)
+struct TPlannedOutput {
+    std::unique_ptr<TOutputFile> file;
+    std::function<void(const TReplay&, std::ostream&)> write;
+};
+
+std::string shownPath(const TOutputFile& file)
 {
-    if (options.scenario == "-") {
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        return !in.bad();
-    }
-    std::ifstream file(options.scenario, std::ios::binary);
-    if (!file)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(file), {});
-    return !file.bad();
+    return file.isStandardOutput() ? "стандартный вывод" : terminalText(file.path(), 200);
 }
 
-template <class Writer> bool writeOutput(const std::string& path, Writer&& write, std::ostream& err)
+// No output may land on the scenario or on another output.
+void checkNoClashes(const std::vector<TPlannedOutput>& outputs, const TScenarioInput& input)
 {
-    if (path.empty())
-        return true;
-    std::ostringstream content;
-    write(content);
-    std::string error;
-    if (writeWholeFile(path, content.str(), error))
-        return true;
-    err << error << '\n';
-    return false;
+    const TFileIdentity scenario = identityOfDescriptor(input.descriptor());
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const TOutputFile& file = *outputs[i].file;
+        if (file.identity().clashesWith(scenario))
+            throw TReplayFailure(replayBadArguments, shownPath(file) + ": это файл сценария");
+        for (std::size_t j = 0; j < i; ++j) {
+            if (file.identity().clashesWith(outputs[j].file->identity()))
+                throw TReplayFailure(replayBadArguments,
+                    shownPath(*outputs[j].file) + " и " + shownPath(file) + ": два вывода в один файл");
+        }
+    }
+}
+
+std::vector<TPlannedOutput> plannedOutputs(const TReplayOptions& options)
+{
+    std::vector<TPlannedOutput> outputs;
+    const auto plan = [&](const std::string& path, std::function<void(const TReplay&, std::ostream&)> write) {
+        if (!path.empty())
+            outputs.push_back({std::make_unique<TOutputFile>(path), std::move(write)});
+    };
+    plan(options.log, [](const TReplay& replay, std::ostream& out) { writeLogTsv(replay, out); });
+    plan(options.stats, [](const TReplay& replay, std::ostream& out) { writeStatsTsv(replay, out); });
+    plan(options.chart, [](const TReplay& replay, std::ostream& out) { writeChartSvg(replay, out); });
+    const bool standardOutputTaken = std::any_of(
+        outputs.begin(), outputs.end(), [](const auto& output) { return output.file->isStandardOutput(); });
+    if (!standardOutputTaken)
+        plan("-", [](const TReplay& replay, std::ostream& out) { writeStatsTable(replay, out); });
+    return outputs;
 }
 
 } // namespace
 
-int replayScenario(const TReplayOptions& options, std::istream& in, std::ostream& out, std::ostream& err)
+int replayScenario(const TReplayOptions& options, std::ostream& notes)
 {
-    const std::string source = options.scenario == "-" ? "<stdin>" : options.scenario;
-    std::string text;
-    if (!readAll(options, in, text)) {
-        err << source << ": не удалось прочитать сценарий\n";
-        return replayUnreadable;
-    }
-    std::vector<TCommand> commands;
-    try {
-        commands = parseScenario(text);
-    } catch (const TScenarioError& error) {
-        err << source << ':' << error.line() << ": " << error.what() << '\n';
-        return replayUnreadable;
-    }
+    TScenarioInput input(options.scenario);
+    std::vector<TPlannedOutput> outputs = plannedOutputs(options);
+    checkNoClashes(outputs, input);
+    input.check();
+    for (TPlannedOutput& output : outputs)
+        output.file->open();
 
-    TReplay replay(
-        [&](int line, const std::string& message) { err << source << ':' << line << ": " << message << '\n'; });
-    const bool whole = replay.run(commands);
+    const std::string source = terminalText(input.source(), 200);
+    TReplay replay([&](int line, const std::string& message) {
+        notes << source << ':' << line << ": " << terminalText(message, 200) << '\n';
+    });
+    bool whole = true;
+    input.play([&](const TCommand& command) { return whole = replay.runOne(command); });
 
-    bool written = writeOutput(
-        options.log, [&](std::ostream& o) { writeLogTsv(replay, o); }, err);
-    written = writeOutput(
-                  options.stats, [&](std::ostream& o) { writeStatsTsv(replay, o); }, err)
-        && written;
-    written = writeOutput(
-                  options.chart, [&](std::ostream& o) { writeChartSvg(replay, o); }, err)
-        && written;
-    if (options.log != "-")
-        writeStatsTable(replay, out);
+    for (TPlannedOutput& output : outputs) {
+        output.write(replay, output.file->stream());
+        output.file->finishStaging();
+    }
+    for (TPlannedOutput& output : outputs)
+        output.file->commit();
     if (!whole)
         return replayLogFull;
-    return written && replay.modelErrors() == 0 ? replayDone : replayWithErrors;
+    return replay.modelErrors() == 0 ? replayDone : replayWithErrors;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exitstatus.h"
+
 #include <iosfwd>
 #include <string>
 
@@ -10,15 +12,10 @@ struct TReplayOptions {
     std::string chart;
 };
 
-// Exit statuses of the tool.
-enum TReplayStatus {
-    replayDone = 0,
-    replayWithErrors = 1, // model errors were reported, or an output could not be written
-    replayUnreadable = 2, // a line of the scenario cannot be read; nothing is written
-    replayLogFull = 3, // the log became full; everything up to that tick is written
-};
-
-// Reads the scenario, replays it, and writes what the options ask for;
-// the statistics table goes to `out` unless the log does, notes and errors
-// to `err` as "FILE:LINE: message".
-int replayScenario(const TReplayOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+// Reads the scenario, replays it, and writes what the options ask for,
+// each output whole or not at all; the statistics table goes to standard
+// output unless an output does. Notes and model errors go to `notes` as
+// "SOURCE:LINE: message". Returns replayDone, replayWithErrors or
+// replayLogFull; any failure throws (TReplayFailure, std::bad_alloc) and
+// leaves every output as it was.
+int replayScenario(const TReplayOptions& options, std::ostream& notes);

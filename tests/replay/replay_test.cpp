@@ -141,15 +141,28 @@ TEST(ScenarioReplay, AFullLogStopsAtTheTickThatFoundItFullWithEverythingBeforeKe
 
 TEST(ScenarioTool, ExitStatusSaysWhatHappened)
 {
-    const auto run = [](const std::string& scenario) {
-        std::istringstream in(scenario);
-        std::ostringstream out, err;
-        return replayScenario(TReplayOptions {}, in, out, err);
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "replay-status";
+    std::filesystem::create_directories(folder);
+    const auto run = [&](const std::string& scenario) {
+        const std::filesystem::path file = folder / "case.scenario";
+        std::ofstream(file, std::ios::binary) << scenario;
+        TReplayOptions options;
+        options.scenario = file.string();
+        options.log = (folder / "case.log.tsv").string();
+        std::ostringstream notes;
+        try {
+            return replayScenario(options, notes);
+        } catch (const TReplayFailure& failure) {
+            EXPECT_FALSE(std::filesystem::exists(options.log)) << "an output written for a failed run";
+            return static_cast<int>(failure.status());
+        }
     };
     EXPECT_EQ(run("add A 1 1\nstart\ntick 3\n"), replayDone);
     EXPECT_EQ(run("remove 0\n"), replayWithErrors);
+    std::filesystem::remove(folder / "case.log.tsv");
     EXPECT_EQ(run("add A\n"), replayUnreadable);
     EXPECT_EQ(run(fullLogScenario()), replayLogFull);
+    std::filesystem::remove_all(folder);
 }
 
 int countOf(const std::string& text, const std::string& piece)
