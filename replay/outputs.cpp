@@ -1,6 +1,7 @@
 #include "outputs.h"
 
 #include "replayrun.h"
+#include "safetext.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -97,8 +98,10 @@ void writeStatsTsv(const TReplay& replay, std::ostream& out)
 void writeStatsTable(const TReplay& replay, std::ostream& out)
 {
     std::vector<std::vector<std::string>> rows {{std::begin(statsHeader), std::end(statsHeader)}};
-    for (const TTaskRecord& record : replay.records())
+    for (const TTaskRecord& record : replay.records()) {
         rows.push_back(statsRow(record));
+        rows.back()[0] = terminalText(rows.back()[0], 40);
+    }
     std::vector<std::size_t> widths(rows[0].size(), 0);
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i)
