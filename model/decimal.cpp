@@ -40,3 +40,24 @@ std::optional<std::int32_t> parseDecimal(std::string_view text)
         return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
+
+std::optional<long long> parseSaturatingDecimal(std::string_view text)
+{
+    text = trimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (!isDigits(text))
+        return std::nullopt;
+    constexpr long long largest = std::numeric_limits<long long>::max();
+    long long magnitude = 0;
+    for (const char c : text) {
+        const int digit = c - '0';
+        if (magnitude > (largest - digit) / 10)
+            return negative ? -largest : largest;
+        magnitude = magnitude * 10 + digit;
+    }
+    return negative ? -magnitude : magnitude;
+}

@@ -10,6 +10,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The log has no room for a tick's rows: the tick changed nothing and the
+// ticks were switched off.
+class TLogFull : public TModelError {
+public:
+    using TModelError::TModelError;
+};
+
 // "List index out of bounds (-1)" and the like.
 TModelError listIndexError(long long index);
 

@@ -41,7 +41,7 @@ void TScheduler::tick(TTimeOfDay now)
 {
     if (!log_.hasRoomFor(tasks_.count())) {
         ticking_ = false;
-        throw TModelError(TStatusLog::fullMessage());
+        throw TLogFull(TStatusLog::fullMessage());
     }
     try {
         tickWholeOrNotAtAll(now);
@@ -51,36 +51,45 @@ void TScheduler::tick(TTimeOfDay now)
     }
 }
 
-// Everything that can fail (the choice's placeholder and name, the log's
-// memory) is done first and changes nothing that can be seen; the rest
-// cannot fail.
+// The choice is made first, as the rows must show it; what can fail (the
+// placeholder, the shown name, the rows) is tried before anything is kept,
+// and a choice that cleared a blocked flag puts it back if the tick fails.
 void TScheduler::tickWholeOrNotAtAll(TTimeOfDay now)
 {
-    TChoice choice = running_ ? TChoice {} : prepareChoice();
-    log_.reserveRowsFor(tasks_);
-    if (choice.task)
-        commitChoice(std::move(choice));
-    log_.writeReservedRows(tasks_, currentTask_.get(), now);
-    const int index = tasks_.indexOf(currentTask_.get());
-    if (runEnds(index))
-        endRun(index);
+    const int firstRow = log_.rowCount();
+    TTickOutcome outcome {firstRow, tasks_.count(), !running_};
+    if (running_) {
+        outcome.currentLine = log_.writeToTable(tasks_, currentTask_.get(), now);
+    } else {
+        TSelection selection = selectNextTask(tasks_, makePlaceholder());
+        try {
+            std::string name = selection.task->name;
+            outcome.currentLine = log_.writeToTable(tasks_, selection.task.get(), now);
+            commitChoice(std::move(selection), name);
+        } catch (...) {
+            if (selection.unblocked)
+                selection.task->blocked = true;
+            throw;
+        }
+    }
+    outcome.runEnded = runEnds(outcome.currentLine);
+    outcome.removed = outcome.runEnded && outcome.currentLine >= 0 && !currentTask_->blocked;
+    if (outcome.removed)
+        outcome.removedEntryId = tasks_.entryIdAt(outcome.currentLine);
+    if (outcome.runEnded)
+        endRun(outcome.currentLine);
     else
         performAction();
+    lastTick_ = outcome;
 }
 
-TScheduler::TChoice TScheduler::prepareChoice() const
+void TScheduler::commitChoice(TSelection&& selection, std::string& name) noexcept
 {
-    TTaskPtr task = pickNextTask(tasks_);
-    std::string name = task->name;
-    return {std::move(task), std::move(name)};
-}
-
-void TScheduler::commitChoice(TChoice&& choice) noexcept
-{
-    currentTask_ = std::move(choice.task);
-    currentTask_->blocked = false;
+    currentTask_ = selection.task;
+    lastChoice_ = std::move(selection);
+    ++choiceCount_;
     running_ = true;
-    shownName_.swap(choice.name);
+    shownName_.swap(name);
     setShownRemaining(currentTask_->opCount);
     setShownPriority(currentTask_->priority);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commandlimits.h"
 #include "statuslog.h"
 #include "tasklist.h"
 #include "timeofday.h"
@@ -7,14 +8,25 @@
 #include <cstdint>
 #include <string>
 
+// What one tick did, for the views and records that follow the run.
+struct TTickOutcome {
+    int firstRow = 0; // the first log row it wrote
+    int rows = 0; // one per task listed before it, in list order
+    bool chose = false; // it began with a choice (see lastChoice())
+    int currentLine = -1; // the current task's list line during the tick, or -1
+    bool runEnded = false;
+    bool removed = false; // the run ended and line currentLine left the list
+    std::uint64_t removedEntryId = 0; // the list entry id of that line
+};
+
 // The state of the simulation and the tick that advances it. Each tick
 // works the current task by one action, logs every listed task, and ends
 // the run when the task is finished, unlisted, blocked or of priority 0;
 // the following tick chooses the next task.
 class TScheduler {
 public:
-    static constexpr int maxShownPriority = 1000;
-    static constexpr int maxShownRemaining = 1000000;
+    static constexpr int maxShownPriority = boxRange::priority.maximum;
+    static constexpr int maxShownRemaining = boxRange::actions.maximum;
 
     explicit TScheduler(std::string timeSeparator = ":");
 
@@ -46,15 +58,15 @@ public:
     bool ticking() const { return ticking_; }
     std::uint32_t interval() const { return interval_; }
 
-private:
-    struct TChoice {
-        TTaskPtr task;
-        std::string name;
-    };
+    // The last choice a tick made, and how many choices the ticks have made.
+    const TSelection& lastChoice() const { return lastChoice_; }
+    std::uint64_t choiceCount() const { return choiceCount_; }
+    // What the last tick that changed anything did.
+    const TTickOutcome& lastTick() const { return lastTick_; }
 
+private:
     void tickWholeOrNotAtAll(TTimeOfDay now);
-    TChoice prepareChoice() const;
-    void commitChoice(TChoice&& choice) noexcept;
+    void commitChoice(TSelection&& selection, std::string& name) noexcept;
     bool runEnds(int index) const;
     void endRun(int index) noexcept;
     void performAction() noexcept;
@@ -70,4 +82,7 @@ private:
     int shownRemaining_ = 0;
     bool ticking_ = false;
     std::uint32_t interval_ = 1000;
+    TSelection lastChoice_;
+    std::uint64_t choiceCount_ = 0;
+    TTickOutcome lastTick_;
 };

@@ -128,44 +128,44 @@ void TStatusLog::reserveChunksFor(std::size_t rows)
         chunks_.push_back(std::make_unique_for_overwrite<Row[]>(chunkRows));
 }
 
-TStatusLog::Row& TStatusLog::nextRow() noexcept
-{
-    const std::size_t index = rowsWritten_++;
-    return chunks_[index / chunkRows][index % chunkRows];
-}
-
-void TStatusLog::writeTaskToTable(const TTask& task, const TTask* currentTask, TTimeOfDay time)
+void TStatusLog::writeTaskToTable(
+    const TTask& task, const TTask* currentTask, TTimeOfDay time, std::size_t listPosition)
 {
     if (!hasRoomFor(1))
-        throw TModelError(fullMessage());
+        throw TLogFull(fullMessage());
     reserveChunksFor(1);
-    const std::uint32_t nameId = internName(task.name);
-    nextRow() = {nameId, time.secondsOfDay(), task.priority, statusOf(task, currentTask)};
+    if (nameSlots_.size() <= listPosition)
+        nameSlots_.resize(listPosition + 1);
+    const std::uint32_t nameId = cachedNameId(task, listPosition);
+    const std::size_t index = rowsWritten_++;
+    chunks_[index / chunkRows][index % chunkRows]
+        = {nameId, time.secondsOfDay(), task.priority, statusOf(task, currentTask)};
 }
 
-void TStatusLog::reserveRowsFor(const TTaskList& list)
+// One pass: the rows are appended as the entries are read, and taken back
+// if a name cannot be kept for want of memory, so no reader ever sees part
+// of a tick.
+int TStatusLog::writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now)
 {
+    const auto rows = static_cast<std::size_t>(list.count());
     if (!hasRoomFor(list.count()))
-        throw TModelError(fullMessage());
-    reserveChunksFor(static_cast<std::size_t>(list.count()));
-    if (nameSlots_.size() < static_cast<std::size_t>(list.count()))
-        nameSlots_.resize(static_cast<std::size_t>(list.count()));
-    std::size_t slot = 0;
-    list.forEachTask([&](const TTask& task) { cachedNameId(task, slot++); });
-}
-
-// Every slot holds its task's name id since reserveRowsFor().
-void TStatusLog::writeReservedRows(const TTaskList& list, const TTask* currentTask, TTimeOfDay now) noexcept
-{
-    const std::uint32_t seconds = now.secondsOfDay();
-    std::size_t slot = 0;
-    list.forEachTask([&](const TTask& task) {
-        nextRow() = {nameSlots_[slot++].nameId, seconds, task.priority, statusOf(task, currentTask)};
-    });
-}
-
-void TStatusLog::writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now)
-{
-    reserveRowsFor(list);
-    writeReservedRows(list, currentTask, now);
+        throw TLogFull(fullMessage());
+    reserveChunksFor(rows);
+    if (nameSlots_.size() < rows)
+        nameSlots_.resize(rows);
+    const std::size_t rowsBefore = rowsWritten_;
+    int currentLine = -1;
+    std::size_t position = 0;
+    try {
+        list.forEachTask([&](const TTask& task) {
+            writeTaskToTable(task, currentTask, now, position);
+            if (currentLine == -1 && &task == currentTask)
+                currentLine = static_cast<int>(position);
+            ++position;
+        });
+    } catch (...) {
+        rowsWritten_ = rowsBefore;
+        throw;
+    }
+    return currentLine;
 }

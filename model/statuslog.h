@@ -37,6 +37,9 @@ public:
     int rowCount() const { return 1 + static_cast<int>(rowsWritten_); }
     bool hasRoomFor(int rows) const { return rows <= capacity - rowCount(); }
 
+    // The status of written row `row` (1 or more), without making its text.
+    TTaskStatus statusAt(int row) const { return rowAt(row).status; }
+
     // Text of one cell; throws the list-index error outside the table.
     std::string cell(int column, int row) const;
     // Writes one cell of the header row, row 0: the only row that can be
@@ -44,20 +47,15 @@ public:
     void setCell(int column, int row, std::string text);
 
     // Appends one row for `task` at `time`; throws the full-log error,
-    // writing nothing, when the log is at its capacity.
-    void writeTaskToTable(const TTask& task, const TTask* currentTask, TTimeOfDay time);
-    // Appends one row per entry of `list`, in list order, all at `now`.
-    // Writes all of them or none: when they would not fit (the full-log
-    // error) or memory runs out, the log is as it was.
-    void writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now);
-
-    // Takes in advance all the memory that rows for `list` will need, so
-    // that writeReservedRows() cannot fail. Throws the full-log error when
-    // they would not fit, or bad_alloc; either way the rows read as before.
-    void reserveRowsFor(const TTaskList& list);
-    // Appends the rows reserved by the last reserveRowsFor(), which must
-    // have been called for this very list with its names unchanged since.
-    void writeReservedRows(const TTaskList& list, const TTask* currentTask, TTimeOfDay now) noexcept;
+    // writing nothing, when the log is at its capacity. `listPosition` is
+    // the task's line in the list, where the log looks first for the name
+    // it logged there last time.
+    void writeTaskToTable(const TTask& task, const TTask* currentTask, TTimeOfDay time, std::size_t listPosition = 0);
+    // Appends one row per entry of `list`, in list order, all at `now`, and
+    // returns the line of the first entry holding `currentTask` (-1 when
+    // none does). Writes all of them or none: when they would not fit (the
+    // full-log error) or memory runs out, the log is as it was.
+    int writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now);
 
 private:
     struct Row {
@@ -81,7 +79,6 @@ private:
 
     const Row& rowAt(int row) const;
     void checkCell(int column, int row) const;
-    Row& nextRow() noexcept;
     void reserveChunksFor(std::size_t rows);
     bool slotHolds(const NameSlot& slot, const TTask& task) const;
     std::uint32_t internName(const std::string& name);

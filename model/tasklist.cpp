@@ -49,30 +49,61 @@ int TTaskList::indexOf(const TTask* task) const
 
 namespace {
 
-TTaskPtr bestOf(const TTaskList& list, TTaskPtr best, bool skipBlocked)
+// One pass of the rule: the first task of the highest priority that the
+// pass admits wins (the comparison is strict), and the next best is kept
+// for the runner-up.
+struct TPass {
+    const TTaskPtr* best;
+    const TTaskPtr* second = nullptr;
+};
+
+TPass bestOf(const TTaskList& list, const TTaskPtr& placeholder, bool skipBlocked) noexcept
 {
-    for (int i = 0; i < list.count(); ++i) {
-        const TTaskPtr& task = list.taskAt(i);
-        if (task->priority > best->priority && !(skipBlocked && task->blocked))
-            best = task;
-    }
-    return best;
+    TPass pass {&placeholder};
+    list.forEachEntryTask([&](const TTaskPtr& task) {
+        if (skipBlocked && task->blocked)
+            return;
+        if (task->priority > (*pass.best)->priority) {
+            if (pass.best != &placeholder)
+                pass.second = pass.best;
+            pass.best = &task;
+        } else if (!pass.second || task->priority > (*pass.second)->priority)
+            pass.second = &task;
+    });
+    return pass;
+}
+
+TChoiceReason reasonOf(const TPass& pass, bool firstPass) noexcept
+{
+    if (!firstPass)
+        return TChoiceReason::allBlocked;
+    if (pass.second && (*pass.second)->priority == (*pass.best)->priority)
+        return TChoiceReason::tieTopmost;
+    return TChoiceReason::highestPriority;
 }
 
 } // namespace
 
-TTaskPtr pickNextTask(const TTaskList& list)
+TTaskPtr makePlaceholder()
 {
-    const TTaskPtr placeholder = makeTask({}, 0, -1);
-    TTaskPtr best = bestOf(list, placeholder, true);
-    if (best->priority != -1)
-        return best;
-    return bestOf(list, placeholder, false);
+    return makeTask({}, 0, -1);
+}
+
+TSelection selectNextTask(const TTaskList& list, TTaskPtr placeholder) noexcept
+{
+    TPass pass = bestOf(list, placeholder, true);
+    bool firstPass = pass.best != &placeholder;
+    if (!firstPass)
+        pass = bestOf(list, placeholder, false);
+    if (pass.best == &placeholder)
+        return {std::move(placeholder), TChoiceReason::emptyList, {}, false};
+    TSelection selection {*pass.best, reasonOf(pass, firstPass), pass.second ? *pass.second : TTaskPtr {}, false};
+    selection.unblocked = selection.task->blocked;
+    selection.task->blocked = false;
+    return selection;
 }
 
 TTaskPtr selectNextTask(const TTaskList& list)
 {
-    TTaskPtr best = pickNextTask(list);
-    best->blocked = false;
-    return best;
+    return selectNextTask(list, makePlaceholder()).task;
 }

@@ -38,6 +38,13 @@ public:
             visit(*entry.task);
     }
 
+    // Calls `visit(const TTaskPtr&)` for every entry's task reference, in list order.
+    template <class Visitor> void forEachEntryTask(Visitor&& visit) const
+    {
+        for (const Entry& entry : entries_)
+            visit(entry.task);
+    }
+
     // Changes with every add and remove, so a view can skip an unchanged list.
     std::uint64_t revision() const { return revision_; }
 
@@ -55,10 +62,29 @@ private:
     std::uint64_t revision_ = 0;
 };
 
+// Why a task was chosen.
+enum class TChoiceReason : std::uint8_t {
+    highestPriority, // the highest priority among the unblocked tasks
+    tieTopmost, // an unblocked task of the same priority stands lower in the list
+    allBlocked, // every listed task was blocked: the chosen one was unblocked
+    emptyList, // nothing was listed: the placeholder was chosen
+};
+
+// The outcome of one choice.
+struct TSelection {
+    TTaskPtr task; // the chosen task, or the placeholder
+    TChoiceReason reason = TChoiceReason::emptyList;
+    TTaskPtr runnerUp; // the task the same pass would have chosen next, or null
+    bool unblocked = false; // the choice cleared the task's blocked flag
+};
+
 // The highest-priority unblocked task, topmost among equals. When every
 // listed task is blocked (or the list is empty) the highest-priority task
-// of all is chosen and unblocked; an empty list yields a fresh placeholder
-// (empty name, priority -1, no actions) that is not listed.
+// of all is chosen and unblocked; an empty list yields `placeholder`
+// (made by makePlaceholder()), which is not listed. Allocates nothing.
+TSelection selectNextTask(const TTaskList& list, TTaskPtr placeholder) noexcept;
+// The same with a fresh placeholder; returns the chosen task.
 TTaskPtr selectNextTask(const TTaskList& list);
-// The same choice, leaving the chosen task's blocked flag as it is.
-TTaskPtr pickNextTask(const TTaskList& list);
+
+// A fresh placeholder: empty name, priority -1, no actions, not blocked.
+TTaskPtr makePlaceholder();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -69,31 +70,62 @@ std::int64_t axisStep(std::int64_t ticks)
     }
 }
 
-// The lane of one task: for each band it was listed in, its commonest status
+// One band of one lane: the ticks it was listed in and its commonest status
 // (the later status wins a tie, being the one the band ended in).
-void writeLane(std::ostream& out, const TTaskRecord& record, const TBands& bands, int top)
-{
-    std::size_t next = 0;
-    const auto& timeline = record.timeline;
-    while (next < timeline.size()) {
-        const int band = (timeline[next].first - 1) / bands.ticksPerBand;
-        std::array<int, 3> counts {};
-        TTaskStatus last = timeline[next].second;
-        int from = timeline[next].first;
-        int to = from;
-        for (; next < timeline.size() && (timeline[next].first - 1) / bands.ticksPerBand == band; ++next) {
-            ++counts[static_cast<std::size_t>(timeline[next].second)];
-            last = timeline[next].second;
-            to = timeline[next].first;
-        }
+struct TBandCell {
+    int band = -1;
+    int from = 0;
+    int to = 0;
+    std::array<int, 3> counts {};
+    TTaskStatus last = TTaskStatus::ready;
+
+    TTaskStatus commonest() const
+    {
         auto commonest = last;
         for (std::size_t s = 0; s < counts.size(); ++s) {
             if (counts[s] > counts[static_cast<std::size_t>(commonest)])
                 commonest = static_cast<TTaskStatus>(s);
         }
-        out << "<rect class=\"" << classOf(commonest) << "\" x=\"" << labelWidth + band * bands.width << "\" y=\""
-            << top << "\" width=\"" << bands.width << "\" height=\"" << laneHeight << "\" data-ticks=\"" << from << "-"
-            << to << "\"/>\n";
+        return commonest;
+    }
+};
+
+// Every lane's bands, read from the log in one pass over its rows.
+std::vector<std::vector<TBandCell>> bandsOfLanes(const TReplay& replay, const TBands& bands)
+{
+    const TTaskStatistics& statistics = replay.statistics();
+    const TStatusLog& log = replay.scheduler().log();
+    std::vector<std::vector<TBandCell>> lanes(replay.records().size());
+    std::vector<TBandCell> open(lanes.size());
+    for (int tick = 1; tick <= statistics.ticks(); ++tick) {
+        const int band = (tick - 1) / bands.ticksPerBand;
+        const int first = statistics.firstRowOfTick(tick);
+        for (int row = first; row < first + statistics.rowsOfTick(tick); ++row) {
+            const auto lane = static_cast<std::size_t>(statistics.laneOfRow(row));
+            TBandCell& cell = open[lane];
+            if (cell.band != band) {
+                if (cell.band >= 0)
+                    lanes[lane].push_back(cell);
+                cell = {band, tick, tick, {}, log.statusAt(row)};
+            }
+            cell.to = tick;
+            cell.last = log.statusAt(row);
+            ++cell.counts[static_cast<std::size_t>(cell.last)];
+        }
+    }
+    for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+        if (open[lane].band >= 0)
+            lanes[lane].push_back(open[lane]);
+    }
+    return lanes;
+}
+
+void writeLane(std::ostream& out, const std::vector<TBandCell>& cells, const TBands& bands, int top)
+{
+    for (const TBandCell& cell : cells) {
+        out << "<rect class=\"" << classOf(cell.commonest()) << "\" x=\"" << labelWidth + cell.band * bands.width
+            << "\" y=\"" << top << "\" width=\"" << bands.width << "\" height=\"" << laneHeight << "\" data-ticks=\""
+            << cell.from << "-" << cell.to << "\"/>\n";
     }
 }
 
@@ -146,12 +178,13 @@ void writeChartSvg(const TReplay& replay, std::ostream& out, int maxBands)
            ".running{fill:#2f6fb3}.ready{fill:#3c9a4e}.waiting{fill:#e0a030}.axis{stroke:#444}</style>\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     writeLegend(out);
+    const std::vector<std::vector<TBandCell>> lanes = bandsOfLanes(replay, bands);
     for (std::size_t lane = 0; lane < records.size(); ++lane) {
         const int top = lanesTop + static_cast<int>(lane) * (laneHeight + laneGap);
         out << "<g class=\"lane\" data-task=\"" << escaped(records[lane].task->name) << "\">\n"
             << "<text x=\"" << margin << "\" y=\"" << top + 12 << "\">" << laneLabel(records[lane].task->name)
             << "</text>\n";
-        writeLane(out, records[lane], bands, top);
+        writeLane(out, lanes[lane], bands, top);
         out << "</g>\n";
     }
     writeAxis(out, replay.ticks(), bands, axisTop);

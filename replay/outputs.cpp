@@ -70,7 +70,7 @@ void writeLogTsv(const TReplay& replay, std::ostream& out)
     }
     out << '\n';
     for (int row = 1; row < log.rowCount(); ++row) {
-        out << replay.tickOfRow()[static_cast<std::size_t>(row)];
+        out << replay.statistics().tickOfRow(row);
         for (int column = 0; column < 4; ++column) {
             out << '\t';
             writeEscaped(out, log.cell(column, row));

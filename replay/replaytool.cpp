@@ -73,7 +73,7 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
         notes << source << ':' << line << ": " << terminalText(message, 200) << '\n';
     });
     bool whole = true;
-    input.play([&](const TCommand& command) { return whole = replay.runOne(command); });
+    input.play([&](const TCommand& command) { return whole = replay.perform(command); });
 
     for (TPlannedOutput& output : outputs) {
         output.write(replay, output.file->stream());

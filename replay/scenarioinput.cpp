@@ -27,19 +27,6 @@ std::string temporaryFolder()
 
 } // namespace
 
-std::optional<TCommand> readScenarioLine(std::string_view text, int line)
-{
-    try {
-        std::vector<TCommand> commands = parseScenario(text);
-        if (commands.empty())
-            return std::nullopt;
-        commands.front().line = line;
-        return std::move(commands.front());
-    } catch (const TScenarioError& error) {
-        throw TScenarioError(line, error.what());
-    }
-}
-
 TScenarioInput::TScenarioInput(const std::string& path) : source_(path == "-" ? "<stdin>" : path)
 {
     if (path == "-") {
@@ -142,7 +129,7 @@ void TScenarioInput::check()
     std::int64_t ticks = 0;
     readLines(fd_, spool_, [&](std::string_view text, int line) {
         try {
-            const std::optional<TCommand> command = readScenarioLine(text, line);
+            const std::optional<TCommand> command = parseScenarioLine(text, line);
             if (command && command->kind == TCommand::Kind::tick) {
                 ticks += std::min<std::int64_t>(command->count, replayLimits::ticks + 1);
                 if (ticks > replayLimits::ticks)
@@ -163,7 +150,7 @@ void TScenarioInput::play(const std::function<bool(const TCommand&)>& perform)
     readLines(spool_ >= 0 ? spool_ : fd_, -1, [&](std::string_view text, int line) {
         if (!going)
             return;
-        if (const std::optional<TCommand> command = readScenarioLine(text, line))
+        if (const std::optional<TCommand> command = parseScenarioLine(text, line))
             going = perform(*command);
     });
 }

@@ -37,7 +37,3 @@ private:
     bool ownsFd_ = false;
     int spool_ = -1; // the copy of a stream that cannot be read twice
 };
-
-// One line of a scenario read as its command (none for a blank or comment
-// line); throws TScenarioError.
-std::optional<TCommand> readScenarioLine(std::string_view text, int line);

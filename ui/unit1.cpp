@@ -12,6 +12,8 @@
 #include "ticker.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,6 +21,16 @@
 #include <QTime>
 
 namespace {
+std::string journalProgramLine()
+{
+    return toStdString(QStringLiteral("Планировщик заданий %1").arg(QCoreApplication::applicationVersion()));
+}
+
+std::string journalDateLine()
+{
+    return toStdString(QDateTime::currentDateTime().toString(Qt::ISODate));
+}
+
 TTimeOfDay localTimeNow()
 {
     const QTime now = QTime::currentTime();
@@ -46,8 +58,10 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint),
-      scheduler_(toStdString(localeTimeSeparator(QLocale::system())))
+      session_(toStdString(localeTimeSeparator(QLocale::system()))), journal_(journalProgramLine(), journalDateLine())
 {
+    session_.addObserver(&journal_);
+    session_.addObserver(&statistics_);
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Планировщик заданий"));
@@ -110,9 +124,7 @@ void TForm1::runHandler(void (*call)(void*), void* handler) noexcept
 
 void TForm1::FormCreate()
 {
-    static const char* const header[] = {"Имя", "Приоритет", "Статус", "Время"};
-    for (int column = 0; column < 4; ++column)
-        scheduler_.log().setCell(column, 0, header[column]);
+    session_.writeLogHeader();
 }
 
 void TForm1::btnAddTaskClick()
@@ -121,42 +133,38 @@ void TForm1::btnAddTaskClick()
         return;
     const int opCount = numOpCount->value();
     const int priority = numPriority->value();
-    std::string name = toStdString(txtName->text());
-    scheduler_.tasks().add(name, makeTask(name, opCount, static_cast<std::int16_t>(priority)));
+    session_.addTask(toStdString(txtName->text()), opCount, priority);
     txtName->clear();
 }
 
 void TForm1::btnPauseTaskClick()
 {
-    scheduler_.pauseCurrent();
+    session_.interrupt();
 }
 
 void TForm1::btnStopTaskClick()
 {
-    const int selected = listTasks->selectedIndex();
-    if (selected == -1)
-        return;
-    scheduler_.tasks().removeAt(selected);
+    session_.removeLine(listTasks->selectedIndex());
 }
 
 void TForm1::btnStartClick()
 {
-    scheduler_.start();
+    session_.start();
 }
 
 void TForm1::btnStopClick()
 {
-    scheduler_.stop();
+    session_.stop();
 }
 
 void TForm1::numIntervalChange()
 {
-    scheduler_.setInterval(static_cast<std::uint32_t>(numInterval->value()));
+    session_.setInterval(static_cast<std::uint32_t>(numInterval->value()));
 }
 
 void TForm1::listTasksClick()
 {
-    const TTaskPtr& task = scheduler_.tasks().taskAt(listTasks->selectedIndex());
+    const TTaskPtr& task = scheduler().tasks().taskAt(listTasks->selectedIndex());
     txtNameEdit->setText(toQString(task->name));
     numPriorityEdit->setValue(task->priority);
     numWorkEdit->setValue(task->opCount);
@@ -165,36 +173,32 @@ void TForm1::listTasksClick()
 
 void TForm1::btnSaveClick()
 {
-    TTask& task = *scheduler_.tasks().taskAt(listTasks->selectedIndex());
-    if (!txtNameEdit->text().isEmpty())
-        task.name = toStdString(txtNameEdit->text());
-    task.priority = static_cast<std::int16_t>(numPriorityEdit->value());
-    task.opCount = numWorkEdit->value();
-    task.blocked = chkBlock->isChecked();
+    session_.editLine(listTasks->selectedIndex(),
+        {toStdString(txtNameEdit->text()), numPriorityEdit->value(), numWorkEdit->value(), chkBlock->isChecked()});
 }
 
 void TForm1::tickerTimer(int dueTicks)
 {
     const TTimeOfDay now = localTimeNow();
     for (int tick = 0; tick < dueTicks; ++tick)
-        scheduler_.tick(now);
+        session_.tick(now);
 }
 
 void TForm1::refreshDisplay()
 {
     showShownName();
-    numPriorityDoing->setValue(scheduler_.shownPriority());
-    numTasksCurrent->setValue(scheduler_.shownRemaining());
-    listTasks->sync(scheduler_.tasks());
+    numPriorityDoing->setValue(scheduler().shownPriority());
+    numTasksCurrent->setValue(scheduler().shownRemaining());
+    listTasks->sync(scheduler().tasks());
     StringGrid1->refresh();
-    ticker_->sync(scheduler_.ticking(), scheduler_.interval());
+    ticker_->sync(scheduler().ticking(), scheduler().interval());
 }
 
 void TForm1::showShownName()
 {
-    if (scheduler_.shownName() == displayedName_)
+    if (scheduler().shownName() == displayedName_)
         return;
-    displayedName_ = scheduler_.shownName();
+    displayedName_ = scheduler().shownName();
     const QString name = toQString(displayedName_);
     // The whole name is what assistive technology reads and announces once.
     lbName->setAccessibleName(name);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "scheduler.h"
+#include "journal.h"
+#include "session.h"
+#include "taskstatistics.h"
 
 #include <QWidget>
 
@@ -33,7 +35,10 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    TScheduler& scheduler() { return scheduler_; }
+    TScheduler& scheduler() { return session_.scheduler(); }
+    TSession& session() { return session_; }
+    const TJournal& journal() const { return journal_; }
+    const TTaskStatistics& statistics() const { return statistics_; }
     TTicker& ticker() { return *ticker_; }
 
     // Handles one event: runs `handler`, then shows the new state; an
@@ -69,7 +74,10 @@ private:
     void refreshDisplay();
     void showShownName();
 
-    TScheduler scheduler_;
+    // The session outlives every control that shows it.
+    TSession session_;
+    TJournal journal_;
+    TTaskStatistics statistics_;
     TTicker* ticker_ = nullptr;
     std::unique_ptr<TErrorReport> errorReport_;
     std::string displayedName_;

@@ -3,6 +3,7 @@
 #include "unit1.h"
 
 #include "button.h"
+#include "commandlimits.h"
 #include "formstyle.h"
 #include "listbox.h"
 #include "longtextpainter.h"
@@ -20,9 +21,9 @@
 
 namespace {
 
-struct TRange {
-    int minimum;
-    int maximum;
+// A number box's range and its value in the layout.
+struct TBoxPlace {
+    TRange range;
     int value;
 };
 
@@ -72,10 +73,10 @@ QLineEdit* edit(QWidget* panel, const char* name, const QRect& geometry, const c
     return edit;
 }
 
-TSpinEdit* number(
-    QWidget* panel, const char* name, const QRect& geometry, const char* labelText, TRange range, bool readOnly = false)
+TSpinEdit* number(QWidget* panel, const char* name, const QRect& geometry, const char* labelText, TBoxPlace box,
+    bool readOnly = false)
 {
-    auto* number = named(new TSpinEdit(range.minimum, range.maximum, range.value, panel), name, geometry);
+    auto* number = named(new TSpinEdit(box.range.minimum, box.range.maximum, box.value, panel), name, geometry);
     number->setReadOnly(readOnly);
     number->setAccessibleName(QString::fromUtf8(labelText));
     number->editor()->setAccessibleName(number->accessibleName());
@@ -119,16 +120,17 @@ void TForm1::createPanel1(QWidget* panel)
     label(panel, "Label2", {8, 48}, "Имя:");
     txtName = edit(panel, "txtName", {40, 40, 121, 21}, "Имя:");
     label(panel, "Label3", {8, 72}, "Число действий: ");
-    numOpCount = number(panel, "numOpCount", {96, 72, 65, 22}, "Число действий:", {0, 1000000, 100});
+    numOpCount = number(panel, "numOpCount", {96, 72, 65, 22}, "Число действий:", {boxRange::actions, 100});
     label(panel, "Label4", {32, 96}, "Приоритет:");
-    numPriority = number(panel, "numPriority", {96, 96, 65, 22}, "Приоритет:", {0, 1000, 100});
+    numPriority = number(panel, "numPriority", {96, 96, 65, 22}, "Приоритет:", {boxRange::priority, 100});
     btnAddTask = button(panel, "btnAddTask", {8, 128, 153, 25}, "Добавить задачу");
     btnPauseTask = button(panel, "btnPauseTask", {8, 160, 153, 25}, "Прервать задачу");
     btnStopTask = button(panel, "btnStopTask", {8, 192, 153, 25}, "Снять задачу");
     btnname = button(panel, "btnname", {8, 224, 153, 25}, "Запуск моделирования");
     btnStop = button(panel, "btnStop", {8, 256, 153, 25}, "Остановка моделирования");
     label(panel, "Label9", {8, 296}, "Длительность действия, мс:");
-    numInterval = number(panel, "numInterval", {8, 312, 145, 22}, "Длительность действия, мс:", {0, 1000000, 1000});
+    numInterval
+        = number(panel, "numInterval", {8, 312, 145, 22}, "Длительность действия, мс:", {boxRange::interval, 1000});
 }
 
 void TForm1::createPanel2(QWidget* panel)
@@ -136,7 +138,7 @@ void TForm1::createPanel2(QWidget* panel)
     heading(panel, "Label7", {8, 8}, "Список запущенных задач:");
     listTasks = named(new TListBox(panel), "listTasks", {8, 32, 217, 153});
     listTasks->setAccessibleName(QStringLiteral("Список запущенных задач:"));
-    StringGrid1 = named(new TStringGrid(scheduler_.log(), panel), "StringGrid1", {8, 224, 217, 120});
+    StringGrid1 = named(new TStringGrid(session_.scheduler().log(), panel), "StringGrid1", {8, 224, 217, 120});
     StringGrid1->setAccessibleName(QStringLiteral("Журнал состояний задач"));
 }
 
@@ -146,16 +148,18 @@ void TForm1::createPanel3(QWidget* panel)
     label(panel, "Label12", {8, 48}, "Выполняется:");
     lbName = label(panel, "lbName", {104, 48}, "");
     label(panel, "Label13", {48, 64}, "Приоритет: ");
-    numPriorityDoing = number(panel, "numPriorityDoing", {112, 64, 65, 22}, "Приоритет:", {0, 1000, 0}, true);
+    numPriorityDoing
+        = number(panel, "numPriorityDoing", {112, 64, 65, 22}, "Приоритет:", {boxRange::priority, 0}, true);
     label(panel, "Label14", {8, 96}, "Осталось действий:");
-    numTasksCurrent = number(panel, "numTasksCurrent", {112, 96, 65, 22}, "Осталось действий:", {0, 1000000, 0}, true);
+    numTasksCurrent
+        = number(panel, "numTasksCurrent", {112, 96, 65, 22}, "Осталось действий:", {boxRange::actions, 0}, true);
     heading(panel, "Label10", {8, 152}, "Правка:");
     label(panel, "Label15", {8, 176}, "Имя:");
     txtNameEdit = edit(panel, "txtNameEdit", {40, 176, 137, 21}, "Имя:");
     label(panel, "Label16", {40, 208}, "Приоритет: ");
-    numPriorityEdit = number(panel, "numPriorityEdit", {112, 208, 65, 22}, "Приоритет:", {0, 1000, 0});
+    numPriorityEdit = number(panel, "numPriorityEdit", {112, 208, 65, 22}, "Приоритет:", {boxRange::priority, 0});
     label(panel, "Label17", {16, 240}, "Число действий:");
-    numWorkEdit = number(panel, "numWorkEdit", {112, 240, 65, 22}, "Число действий:", {0, 1000000, 0});
+    numWorkEdit = number(panel, "numWorkEdit", {112, 240, 65, 22}, "Число действий:", {boxRange::actions, 0});
     chkBlock = check(panel, "chkBlock", {16, 264, 97, 17}, "Заблокировано");
     btnSave = button(panel, "btnSave", {16, 288, 161, 25}, "Сохранить изменения");
 }

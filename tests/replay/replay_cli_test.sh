@@ -83,7 +83,7 @@ printf 'start\ntick 16777000\nadd A 3 1\ntick 200\n' | { timeout 60 "$tool" - --
 xmllint --noout big.svg || fail "the chart of 16777200 ticks"
 grep -q "^16777004	A	1	Выполняется" big.tsv || fail "tick numbers past 2^24"
 printf 'tick 99999999999999999999999\n' | run -
-expect_failure 2 "<stdin>:1: .*такт" "a tick count past 64 bits"
+expect_failure 2 "<stdin>:1: такты сценария вместе больше 16777216" "a tick count past 64 bits"
 
 # Links, FIFOs and devices are written through, never replaced.
 printf 'content\n' >target
@@ -172,6 +172,12 @@ printf 'fly \x1b]0;title\x07\n' >escape.scenario
 run escape.scenario
 expect_failure 2 'неизвестная команда: fly' "an escape in a bad line"
 grep -q $'\x1b' err && fail "an escape sequence in a message"
+
+# Numbers past 32 bits clamp as the window's boxes do; the journal's interval up to 2^32-1.
+printf 'add A 2147483648 99999999999\ninterval 4294967295\nstart\ntick 2\n' >clamp.scenario
+run clamp.scenario --log clamp.tsv >/dev/null
+[ "$status" -eq 0 ] || fail "numbers past 32 bits: $status $(cat err)"
+grep -q "^2	A	1000	Выполняется	00:16:40$" clamp.tsv || fail "clamped numbers: $(cat clamp.tsv)"
 
 # The command line: Russian messages, status 7.
 run --no-such-option

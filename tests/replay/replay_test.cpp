@@ -94,15 +94,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
         TBadLine {"EditFieldWithoutValue", "edit 0 priority\n", 1, "ожидается поле=значение: priority"},
         TBadLine {"BlockedNeitherYesNorNo", "edit 0 blocked=maybe\n", 1, "blocked=yes или blocked=no: blocked=maybe"},
         TBadLine {"ClockOutOfRange", "clock 24:00:00\n", 1, "время в виде чч:мм:сс: 24:00:00"},
-        TBadLine {"ClockWithoutSeconds", "clock 10:00\n", 1, "время в виде чч:мм:сс: 10:00"},
-        TBadLine {"IntervalBeyond32Bits", "interval 99999999999\n", 1, "длительность: не число: 99999999999"}),
+        TBadLine {"ClockWithoutSeconds", "clock 10:00\n", 1, "время в виде чч:мм:сс: 10:00"}),
     test_support::TCaseName());
 
 TEST(ScenarioReading, NumbersAreClampedIntoTheBoxesRangesAndQuotesHoldBlanks)
 {
     const auto commands = parseScenario("add \"a \\\"quoted\\\" name\" 5000000 -3 # comment\ninterval 2000000\n"
-                                        "edit 0 name=\"x y\" priority=5000 actions=-1 blocked=yes\n");
-    ASSERT_EQ(commands.size(), 3u);
+                                        "edit 0 name=\"x y\" priority=5000 actions=-1 blocked=yes\n"
+                                        "interval 99999999999999999999999\n");
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[3].count, 1000000);
     EXPECT_EQ(commands[0].name, "a \"quoted\" name");
     EXPECT_EQ(commands[0].actions, 1000000);
     EXPECT_EQ(commands[0].priority, 0);

@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include "commandlimits.h"
 #include "decimal.h"
 
 #include <algorithm>
@@ -8,9 +9,38 @@
 
 namespace {
 
-constexpr std::int32_t maxActions = 1000000;
-constexpr std::int32_t maxPriority = 1000;
-constexpr std::int32_t maxInterval = 1000000;
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The character an escape inside quotes stands for, advancing `i` past it;
+// a backslash before anything else stands for itself.
+char unescaped(std::string_view line, std::size_t& i)
+{
+    const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+    switch (next) {
+    case '"':
+    case '\\': ++i; return next;
+    case 'n': ++i; return '\n';
+    case 't': ++i; return '\t';
+    case 'r': ++i; return '\r';
+    case 'x':
+        if (i + 3 < line.size() && hexDigit(line[i + 2]) >= 0 && hexDigit(line[i + 3]) >= 0) {
+            const char c = static_cast<char>(hexDigit(line[i + 2]) * 16 + hexDigit(line[i + 3]));
+            i += 3;
+            return c;
+        }
+        return '\\';
+    default: return '\\';
+    }
+}
 
 // Splits a line into words at blanks; double quotes group blanks into a
 // word, and a "#" outside them ends the line.
@@ -23,8 +53,8 @@ std::vector<std::string> wordsOf(std::string_view line, int lineNumber)
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (quoted) {
-            if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
-                word += line[++i];
+            if (c == '\\')
+                word += unescaped(line, i);
             else if (c == '"')
                 quoted = false;
             else
@@ -53,21 +83,27 @@ std::vector<std::string> wordsOf(std::string_view line, int lineNumber)
     return words;
 }
 
-std::int32_t numberIn(const std::string& word, std::int32_t maximum, int line, const char* what)
+// A decimal number clamped into `range`, however many digits it has.
+std::int32_t numberIn(const std::string& word, TRange range, int line, const char* what)
 {
-    const std::optional<std::int32_t> value = parseDecimal(word);
+    const std::optional<long long> value = parseSaturatingDecimal(word);
     if (!value)
         throw TScenarioError(line, std::string(what) + ": не число: " + word);
-    return std::clamp(*value, 0, maximum);
+    return range.clamp(*value);
 }
 
 // A count or a list line: a whole number, 0 or more.
-std::int32_t countIn(const std::string& word, int line, const char* what)
+std::int64_t countIn(const std::string& word, int line, const char* what)
 {
-    const std::optional<std::int32_t> value = parseDecimal(word);
+    const std::optional<long long> value = parseSaturatingDecimal(word);
     if (!value || *value < 0)
         throw TScenarioError(line, std::string(what) + ": ожидается целое число от 0: " + word);
     return *value;
+}
+
+std::int32_t listLineIn(const std::string& word, int line)
+{
+    return static_cast<std::int32_t>(std::min<std::int64_t>(countIn(word, line, "строка списка"), INT32_MAX));
 }
 
 void expectArguments(const std::vector<std::string>& words, std::size_t count, int line, const char* usage)
@@ -102,9 +138,9 @@ void readEditField(TCommand& command, const std::string& word)
     if (key == "name")
         command.newName = value;
     else if (key == "priority")
-        command.newPriority = numberIn(value, maxPriority, command.line, "priority");
+        command.newPriority = numberIn(value, boxRange::priority, command.line, "priority");
     else if (key == "actions")
-        command.newActions = numberIn(value, maxActions, command.line, "actions");
+        command.newActions = numberIn(value, boxRange::actions, command.line, "actions");
     else if (key == "blocked") {
         if (value != "yes" && value != "no")
             throw TScenarioError(command.line, "blocked=yes или blocked=no: " + word);
@@ -129,26 +165,26 @@ TCommand commandOf(const std::vector<std::string>& words, int line)
     case TCommand::Kind::add:
         expectArguments(words, 3, line, "add ИМЯ ДЕЙСТВИЙ ПРИОРИТЕТ");
         command.name = words[1];
-        command.actions = numberIn(words[2], maxActions, line, "число действий");
-        command.priority = numberIn(words[3], maxPriority, line, "приоритет");
+        command.actions = numberIn(words[2], boxRange::actions, line, "число действий");
+        command.priority = numberIn(words[3], boxRange::priority, line, "приоритет");
         break;
     case TCommand::Kind::start:
     case TCommand::Kind::stop:
     case TCommand::Kind::pause: expectArguments(words, 0, line, words[0].c_str()); break;
     case TCommand::Kind::remove:
         expectArguments(words, 1, line, "remove СТРОКА");
-        command.listLine = countIn(words[1], line, "строка списка");
+        command.listLine = listLineIn(words[1], line);
         break;
     case TCommand::Kind::edit:
         if (words.size() < 2)
             throw TScenarioError(line, "ожидается: edit СТРОКА поле=значение...");
-        command.listLine = countIn(words[1], line, "строка списка");
+        command.listLine = listLineIn(words[1], line);
         for (std::size_t i = 2; i < words.size(); ++i)
             readEditField(command, words[i]);
         break;
     case TCommand::Kind::interval:
         expectArguments(words, 1, line, "interval МС");
-        command.count = numberIn(words[1], maxInterval, line, "длительность");
+        command.count = numberIn(words[1], boxRange::interval, line, "длительность");
         break;
     case TCommand::Kind::tick:
         expectArguments(words, 1, line, "tick N");
@@ -162,7 +198,62 @@ TCommand commandOf(const std::vector<std::string>& words, int line)
     return command;
 }
 
+// Quoted, with every character that would end the word or the line escaped.
+void appendQuoted(std::string& out, std::string_view text)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+                out += "\\x";
+                out += hex[static_cast<unsigned char>(c) >> 4];
+                out += hex[static_cast<unsigned char>(c) & 15];
+            } else
+                out += c;
+        }
+    }
+    out += '"';
+}
+
+const char* yesNo(bool value)
+{
+    return value ? "yes" : "no";
+}
+
+std::string editLine(const TCommand& command)
+{
+    std::string line = "edit " + std::to_string(command.listLine);
+    if (command.newName) {
+        line += " name=";
+        appendQuoted(line, *command.newName);
+    }
+    if (command.newPriority)
+        line += " priority=" + std::to_string(*command.newPriority);
+    if (command.newActions)
+        line += " actions=" + std::to_string(*command.newActions);
+    if (command.newBlocked)
+        line += std::string(" blocked=") + yesNo(*command.newBlocked);
+    return line;
+}
+
 } // namespace
+
+std::optional<TCommand> parseScenarioLine(std::string_view text, int line)
+{
+    if (line == 1 && text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    const std::vector<std::string> words = wordsOf(text, line);
+    if (words.empty())
+        return std::nullopt;
+    return commandOf(words, line);
+}
 
 std::vector<TCommand> parseScenario(std::string_view text)
 {
@@ -172,10 +263,38 @@ std::vector<TCommand> parseScenario(std::string_view text)
     while (start < text.size()) {
         ++line;
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::vector<std::string> words = wordsOf(text.substr(start, end - start), line);
-        if (!words.empty())
-            commands.push_back(commandOf(words, line));
+        if (std::optional<TCommand> command = parseScenarioLine(text.substr(start, end - start), line))
+            commands.push_back(std::move(*command));
         start = end + 1;
     }
     return commands;
+}
+
+std::optional<TCommand> TScenarioReader::next()
+{
+    while (std::getline(in_, text_)) {
+        if (std::optional<TCommand> command = parseScenarioLine(text_, ++line_))
+            return command;
+    }
+    return std::nullopt;
+}
+
+std::string scenarioLine(const TCommand& command)
+{
+    std::string line;
+    switch (command.kind) {
+    case TCommand::Kind::add:
+        line = "add ";
+        appendQuoted(line, command.name);
+        return line + " " + std::to_string(command.actions) + " " + std::to_string(command.priority);
+    case TCommand::Kind::start: return "start";
+    case TCommand::Kind::stop: return "stop";
+    case TCommand::Kind::pause: return "pause";
+    case TCommand::Kind::remove: return "remove " + std::to_string(command.listLine);
+    case TCommand::Kind::edit: return editLine(command);
+    case TCommand::Kind::interval: return "interval " + std::to_string(command.count);
+    case TCommand::Kind::tick: return "tick " + std::to_string(command.count);
+    case TCommand::Kind::clock: return "clock " + formatTime(command.time, ":");
+    }
+    return line;
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "timeofday.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// One command in the window's own terms: a line of a scenario, or what a
+// handler of the window applied to the model.
+struct TCommand {
+    enum class Kind { add, start, stop, pause, remove, edit, interval, tick, clock };
+
+    Kind kind = Kind::start;
+    int line = 0; // where it stands in a scenario, counted from 1
+    std::string name;
+    std::int32_t actions = 0;
+    std::int32_t priority = 0;
+    std::int32_t listLine = 0;
+    std::int64_t count = 0; // milliseconds for interval, ticks for tick
+    TTimeOfDay time; // for clock, and the time of a tick the window performed
+    // Fields an edit changes; the others keep what the click loaded.
+    std::optional<std::string> newName;
+    std::optional<std::int32_t> newPriority;
+    std::optional<std::int32_t> newActions;
+    std::optional<bool> newBlocked;
+};

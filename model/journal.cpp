@@ -1,0 +1,97 @@
+#include "journal.h"
+
+#include "commandlimits.h"
+#include "scenario.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+std::string commentOf(std::string_view text)
+{
+    std::string comment = "# ";
+    comment += text;
+    std::replace_if(
+        comment.begin(), comment.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return comment;
+}
+
+} // namespace
+
+TJournal::TJournal(const std::string& program, const std::string& date)
+{
+    text_ = commentOf(program) + '\n' + commentOf(date) + '\n';
+}
+
+void TJournal::applied(const TSession& session, const TCommand& command)
+{
+    try {
+        if (command.kind == TCommand::Kind::tick)
+            recordTick(session, command.time);
+        else
+            appendLine(scenarioLine(command));
+    } catch (const std::bad_alloc&) {
+        lostLines_ = true;
+    }
+}
+
+void TJournal::failed(const TSession& session, const TCommand& command, std::string_view message)
+{
+    try {
+        std::string line = command.kind == TCommand::Kind::tick ? std::string("tick 1") : scenarioLine(command);
+        appendLine(commentOf(line + ": " + std::string(message)));
+        // A tick that fails switches the ticks off; the replay must too.
+        if (command.kind == TCommand::Kind::tick && !session.scheduler().ticking())
+            appendLine("stop");
+    } catch (const std::bad_alloc&) {
+        lostLines_ = true;
+    }
+}
+
+// The replay's clock gives the time of each tick and moves on by the
+// interval, clamped into the box's range as the scenario reader clamps it.
+void TJournal::recordTick(const TSession& session, TTimeOfDay time)
+{
+    if (time.secondsOfDay() != clock_.now().secondsOfDay()) {
+        TCommand clock;
+        clock.kind = TCommand::Kind::clock;
+        clock.time = time;
+        appendLine(scenarioLine(clock));
+        clock_.set(time);
+    }
+    ++pendingTicks_;
+    clock_.advance(static_cast<std::uint32_t>(boxRange::interval.clamp(session.scheduler().interval())));
+}
+
+void TJournal::appendLine(const std::string& line)
+{
+    std::string lines;
+    if (pendingTicks_ > 0)
+        lines = "tick " + std::to_string(pendingTicks_) + '\n';
+    if (lostLines_)
+        lines += "# не хватило памяти: здесь пропущены команды\n";
+    lines += line;
+    lines += '\n';
+    text_ += lines;
+    pendingTicks_ = 0;
+    lostLines_ = false;
+}
+
+std::string TJournal::text() const
+{
+    std::string text = text_;
+    if (pendingTicks_ > 0)
+        text += "tick " + std::to_string(pendingTicks_) + '\n';
+    return text;
+}
+
+void TJournal::continueFrom(std::string scenario, TReplayClock clock)
+{
+    if (!scenario.empty() && scenario.back() != '\n')
+        scenario += '\n';
+    text_ = std::move(scenario);
+    pendingTicks_ = 0;
+    clock_ = clock;
+    lostLines_ = false;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "replayclock.h"
+#include "session.h"
+
+#include <cstdint>
+#include <string>
+
+// The session kept as a scenario: every command that reaches the model, in
+// the scenario language, so that replaying the text gives the same list,
+// shown values and log, time texts included. Consecutive ticks share one
+// "tick N" line, and a "clock" line stands wherever a tick's time is not
+// the one the replay's clock would give, so the text grows with commands
+// and with changes of the second, never with ticks.
+class TJournal : public TSessionObserver {
+public:
+    // `program` and `date` become the two opening comment lines.
+    TJournal(const std::string& program, const std::string& date);
+
+    void applied(const TSession& session, const TCommand& command) override;
+    void failed(const TSession& session, const TCommand& command, std::string_view message) override;
+
+    // The scenario so far, ending with a line break.
+    std::string text() const;
+
+    // Goes on from a scenario that was opened: its text as it stands, then
+    // what follows, with the clock where the replay of it left its clock.
+    void continueFrom(std::string scenario, TReplayClock clock);
+
+private:
+    void recordTick(const TSession& session, TTimeOfDay time);
+    void appendLine(const std::string& line);
+    void flushTicks();
+
+    std::string text_;
+    std::int64_t pendingTicks_ = 0;
+    TReplayClock clock_;
+    bool lostLines_ = false;
+};

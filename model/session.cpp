@@ -1,0 +1,147 @@
+#include "session.h"
+
+#include "commandlimits.h"
+
+#include <algorithm>
+
+namespace {
+
+TCommand commandOf(TCommand::Kind kind)
+{
+    TCommand command;
+    command.kind = kind;
+    return command;
+}
+
+} // namespace
+
+TSession::TSession(std::string timeSeparator) : scheduler_(std::move(timeSeparator)) { }
+
+void TSession::writeLogHeader()
+{
+    for (int column = 0; column < 4; ++column)
+        scheduler_.log().setCell(column, 0, logHeader[static_cast<std::size_t>(column)]);
+}
+
+void TSession::addObserver(TSessionObserver* observer)
+{
+    observers_.push_back(observer);
+}
+
+void TSession::removeObserver(TSessionObserver* observer)
+{
+    std::erase(observers_, observer);
+}
+
+// The command is done whatever an observer makes of it: one that cannot
+// keep its record (out of memory) says so in its own state, and the caller
+// must not be told that the command failed.
+void TSession::tellApplied(const TCommand& command)
+{
+    for (TSessionObserver* observer : observers_) {
+        try {
+            observer->applied(*this, command);
+        } catch (...) {
+        }
+    }
+}
+
+void TSession::tellFailed(const TCommand& command, std::string_view message)
+{
+    for (TSessionObserver* observer : observers_) {
+        try {
+            observer->failed(*this, command, message);
+        } catch (...) {
+        }
+    }
+}
+
+// Runs `change`, then tells the observers what was applied, or what failed
+// and why before the failure goes on to the caller.
+template <class Change> void TSession::apply(TCommand& command, Change&& change)
+{
+    try {
+        change();
+    } catch (const std::exception& error) {
+        tellFailed(command, error.what());
+        throw;
+    }
+    tellApplied(command);
+}
+
+void TSession::addTask(std::string name, long long actions, long long priority)
+{
+    if (name.empty())
+        return;
+    TCommand command = commandOf(TCommand::Kind::add);
+    command.actions = boxRange::actions.clamp(actions);
+    command.priority = boxRange::priority.clamp(priority);
+    apply(command, [&] {
+        command.name = name;
+        scheduler_.tasks().add(
+            std::move(name), makeTask(command.name, command.actions, static_cast<std::int16_t>(command.priority)));
+    });
+}
+
+void TSession::removeLine(int line)
+{
+    if (line == -1)
+        return;
+    TCommand command = commandOf(TCommand::Kind::remove);
+    command.listLine = line;
+    apply(command, [&] { scheduler_.tasks().removeAt(line); });
+}
+
+void TSession::editLine(int line, const TTaskEdit& edit)
+{
+    TCommand command = commandOf(TCommand::Kind::edit);
+    command.listLine = line;
+    apply(command, [&] {
+        TTask& task = *scheduler_.tasks().taskAt(line);
+        const int priority = boxRange::priority.clamp(edit.priority.value_or(task.priority));
+        const int actions = boxRange::actions.clamp(edit.actions.value_or(task.opCount));
+        const bool blocked = edit.blocked.value_or(task.blocked);
+        command.newName = edit.name && !edit.name->empty() ? *edit.name : task.name;
+        std::string name = *command.newName;
+        task.name.swap(name);
+        task.priority = static_cast<std::int16_t>(priority);
+        task.opCount = actions;
+        task.blocked = blocked;
+        command.newPriority = priority;
+        command.newActions = actions;
+        command.newBlocked = blocked;
+    });
+}
+
+void TSession::start()
+{
+    TCommand command = commandOf(TCommand::Kind::start);
+    apply(command, [&] { scheduler_.start(); });
+}
+
+void TSession::stop()
+{
+    TCommand command = commandOf(TCommand::Kind::stop);
+    apply(command, [&] { scheduler_.stop(); });
+}
+
+void TSession::interrupt()
+{
+    TCommand command = commandOf(TCommand::Kind::pause);
+    apply(command, [&] { scheduler_.pauseCurrent(); });
+}
+
+void TSession::setInterval(std::uint32_t milliseconds)
+{
+    TCommand command = commandOf(TCommand::Kind::interval);
+    command.count = milliseconds;
+    apply(command, [&] { scheduler_.setInterval(milliseconds); });
+}
+
+void TSession::tick(TTimeOfDay now)
+{
+    TCommand command = commandOf(TCommand::Kind::tick);
+    command.count = 1;
+    command.time = now;
+    apply(command, [&] { scheduler_.tick(now); });
+}

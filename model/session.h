@@ -1,0 +1,75 @@
+#pragma once
+
+#include "command.h"
+#include "scheduler.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TSession;
+
+// Told of every command that reaches the model, as it was applied. An
+// observer that throws is passed over: it must keep its own state whole.
+class TSessionObserver {
+public:
+    virtual ~TSessionObserver() = default;
+    // `command` carries every value it applied; a tick arrives as a tick
+    // command of count 1 with the tick's time.
+    virtual void applied(const TSession& session, const TCommand& command) = 0;
+    // The command raised `message`; what it changed before is changed.
+    virtual void failed(const TSession& session, const TCommand& command, std::string_view message) = 0;
+};
+
+// What "Сохранить изменения" stores. A field left out keeps what a click on
+// the line loads into the editor; an empty name keeps the task's name.
+struct TTaskEdit {
+    std::optional<std::string> name;
+    std::optional<long long> priority;
+    std::optional<long long> actions;
+    std::optional<bool> blocked;
+};
+
+// The window's commands as operations of the model: the window's handlers
+// and the scenario player both call these, and every observer hears each
+// command once. Failures are the model's exceptions, passed on.
+class TSession {
+public:
+    explicit TSession(std::string timeSeparator = ":");
+    TSession(const TSession&) = delete;
+    TSession& operator=(const TSession&) = delete;
+
+    TScheduler& scheduler() { return scheduler_; }
+    const TScheduler& scheduler() const { return scheduler_; }
+
+    // Fills row 0 of the log with the header texts, as the window does when
+    // it is created.
+    void writeLogHeader();
+
+    void addObserver(TSessionObserver* observer);
+    void removeObserver(TSessionObserver* observer);
+
+    // "Добавить задачу": appends a task, the numbers clamped into the boxes'
+    // ranges; an empty name adds nothing and tells no observer.
+    void addTask(std::string name, long long actions, long long priority);
+    // "Снять задачу" on list line `line`; -1 (no selection) does nothing.
+    void removeLine(int line);
+    // "Сохранить изменения" on list line `line`; the list-index error for a
+    // line that is not listed.
+    void editLine(int line, const TTaskEdit& edit);
+    void start();
+    void stop();
+    // "Прервать задачу".
+    void interrupt();
+    void setInterval(std::uint32_t milliseconds);
+    void tick(TTimeOfDay now);
+
+private:
+    template <class Change> void apply(TCommand& command, Change&& change);
+    void tellApplied(const TCommand& command);
+    void tellFailed(const TCommand& command, std::string_view message);
+
+    TScheduler scheduler_;
+    std::vector<TSessionObserver*> observers_;
+};

@@ -1,0 +1,208 @@
+#include "taskstatistics.h"
+
+#include <algorithm>
+
+void TTaskStatistics::applied(const TSession& session, const TCommand& command)
+{
+    if (!complete_)
+        return;
+    try {
+        switch (command.kind) {
+        case TCommand::Kind::add:
+        case TCommand::Kind::remove: reconcile(session.scheduler().tasks()); break;
+        case TCommand::Kind::start: start(session); break;
+        case TCommand::Kind::tick: tick(session); break;
+        default: break;
+        }
+    } catch (const std::bad_alloc&) {
+        complete_ = false;
+    }
+}
+
+int TTaskStatistics::laneOfRow(int row) const
+{
+    return row <= 0 ? -1 : static_cast<int>(laneOfRow_.at(static_cast<std::size_t>(row - 1)));
+}
+
+int TTaskStatistics::tickOfRow(int row) const
+{
+    if (row <= 0)
+        return 0;
+    const auto after = std::upper_bound(firstRowOfTick_.begin(), firstRowOfTick_.end(), row);
+    return static_cast<int>(after - firstRowOfTick_.begin());
+}
+
+int TTaskStatistics::firstRowOfTick(int tick) const
+{
+    return firstRowOfTick_.at(static_cast<std::size_t>(tick - 1));
+}
+
+int TTaskStatistics::rowsOfTick(int tick) const
+{
+    return rowsOfTick_.at(static_cast<std::size_t>(tick - 1));
+}
+
+// Brings the record of each line up to the list, whose entry ids grow in
+// list order: a line no longer listed has left it, a new one was added.
+template <class EntryIdAt, class TaskAt>
+void TTaskStatistics::reconcile(int count, EntryIdAt&& entryIdAt, TaskAt&& taskAt)
+{
+    std::vector<TListed> listed;
+    listed.reserve(static_cast<std::size_t>(count));
+    records_.reserve(records_.size() + static_cast<std::size_t>(count));
+    std::size_t kept = 0;
+    for (int line = 0; line < count; ++line) {
+        const std::uint64_t id = entryIdAt(line);
+        while (kept < listed_.size() && listed_[kept].entryId < id) {
+            TTaskRecord& gone = records_[listed_[kept++].record];
+            if (!gone.leftAtTick)
+                gone.leftAtTick = ticks();
+        }
+        if (kept < listed_.size() && listed_[kept].entryId == id) {
+            listed.push_back(listed_[kept++]);
+            continue;
+        }
+        TTaskRecord& record = records_.emplace_back();
+        record.task = taskAt(line);
+        record.addedAtTick = ticks();
+        listed.push_back({id, static_cast<std::uint32_t>(records_.size() - 1)});
+    }
+    for (; kept < listed_.size(); ++kept) {
+        TTaskRecord& gone = records_[listed_[kept].record];
+        if (!gone.leftAtTick)
+            gone.leftAtTick = ticks();
+    }
+    listed_.swap(listed);
+}
+
+void TTaskStatistics::reconcile(const TTaskList& list)
+{
+    if (listed_.size() == static_cast<std::size_t>(list.count())) {
+        bool same = true;
+        for (int line = 0; same && line < list.count(); ++line)
+            same = listed_[static_cast<std::size_t>(line)].entryId == list.entryIdAt(line);
+        if (same)
+            return;
+    }
+    reconcile(
+        list.count(), [&](int line) { return list.entryIdAt(line); }, [&](int line) { return list.taskAt(line); });
+}
+
+// A start cuts the run in progress; whether that cut a task off is seen at
+// the next choice.
+void TTaskStatistics::start(const TSession& session)
+{
+    if (running_)
+        cutByStart_ = session.scheduler().currentTask().get();
+    running_ = false;
+}
+
+namespace {
+
+// Room for one more element, growing geometrically: reserving exactly one
+// more at every tick copied the whole vector each time.
+template <class Vector> void roomForOneMore(Vector& vector)
+{
+    if (vector.size() == vector.capacity())
+        vector.reserve(vector.size() * 2 + 64);
+}
+
+} // namespace
+
+void TTaskStatistics::tick(const TSession& session)
+{
+    const TScheduler& scheduler = session.scheduler();
+    const TTickOutcome& outcome = scheduler.lastTick();
+    reconcileBeforeTick(scheduler);
+    roomForOneMore(firstRowOfTick_);
+    roomForOneMore(rowsOfTick_);
+    for (int i = 0; i < outcome.rows; ++i)
+        laneOfRow_.push_back(listed_[static_cast<std::size_t>(i)].record);
+    firstRowOfTick_.push_back(outcome.firstRow);
+    rowsOfTick_.push_back(outcome.rows);
+    countRows(session, outcome.firstRow, outcome.rows);
+    countCuts(session);
+    if (outcome.removed) {
+        TTaskRecord& record = recordOfLine(outcome.currentLine);
+        if (!record.leftAtTick)
+            record.leftAtTick = ticks();
+        listed_.erase(listed_.begin() + outcome.currentLine);
+    }
+    running_ = scheduler.running();
+}
+
+// The tick's rows record the list as it was before the tick, which is the
+// list now with the line the tick removed put back.
+void TTaskStatistics::reconcileBeforeTick(const TScheduler& scheduler)
+{
+    const TTaskList& list = scheduler.tasks();
+    const TTickOutcome& outcome = scheduler.lastTick();
+    if (!outcome.removed) {
+        reconcile(list);
+        return;
+    }
+    const auto entryIdAt = [&](int line) {
+        if (line == outcome.currentLine)
+            return outcome.removedEntryId;
+        return list.entryIdAt(line < outcome.currentLine ? line : line - 1);
+    };
+    bool same = listed_.size() == static_cast<std::size_t>(outcome.rows);
+    for (int line = 0; same && line < outcome.rows; ++line)
+        same = listed_[static_cast<std::size_t>(line)].entryId == entryIdAt(line);
+    const auto taskAt = [&](int line) {
+        if (line == outcome.currentLine)
+            return scheduler.currentTask();
+        return list.taskAt(line < outcome.currentLine ? line : line - 1);
+    };
+    if (!same)
+        reconcile(outcome.rows, entryIdAt, taskAt);
+}
+
+void TTaskStatistics::countRows(const TSession& session, int firstRow, int rows)
+{
+    const TStatusLog& log = session.scheduler().log();
+    for (int i = 0; i < rows; ++i) {
+        TTaskRecord& record = recordOfLine(i);
+        switch (log.statusAt(firstRow + i)) {
+        case TTaskStatus::running:
+            ++record.runningTicks;
+            if (!record.firstChosenAtTick)
+                record.firstChosenAtTick = ticks();
+            record.readyRun = 0;
+            break;
+        case TTaskStatus::waiting:
+            ++record.waitingTicks;
+            record.readyRun = 0;
+            break;
+        case TTaskStatus::ready:
+            ++record.readyTicks;
+            record.longestReadyRun = std::max(record.longestReadyRun, ++record.readyRun);
+            break;
+        }
+    }
+}
+
+// A run is cut when it ends with its task still listed (interrupted or
+// blocked), or when a start made the choice fall on another task.
+void TTaskStatistics::countCuts(const TSession& session)
+{
+    const TScheduler& scheduler = session.scheduler();
+    const TTickOutcome& outcome = scheduler.lastTick();
+    const TTask* current = scheduler.currentTask().get();
+    if (outcome.chose && cutByStart_ && cutByStart_ != current) {
+        if (TTaskRecord* cut = listedRecord(cutByStart_))
+            ++cut->cuts;
+    }
+    cutByStart_ = nullptr;
+    if (outcome.runEnded && outcome.currentLine >= 0 && !outcome.removed)
+        ++recordOfLine(outcome.currentLine).cuts;
+}
+
+TTaskRecord* TTaskStatistics::listedRecord(const TTask* task)
+{
+    for (const TListed& line : listed_) {
+        if (records_[line.record].task.get() == task)
+            return &records_[line.record];
+    }
+    return nullptr;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "session.h"
+#include "task.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What became of one task over a run. Ticks are counted from 1.
+struct TTaskRecord {
+    TTaskPtr task; // its name is read as it is now
+    int addedAtTick = 0; // ticks performed before it was added
+    std::optional<int> firstChosenAtTick; // the first tick it ran in
+    std::optional<int> leftAtTick; // the tick that removed it, or the ticks performed before "Снять задачу"
+    int readyTicks = 0;
+    int waitingTicks = 0;
+    int runningTicks = 0;
+    int cuts = 0; // runs ended while it stayed listed: interrupted, blocked, or cut by a new start
+    int longestReadyRun = 0; // the most consecutive ticks it was logged "Готов"
+    int readyRun = 0; // the consecutive "Готов" ticks up to its last row
+};
+
+// Per-task statistics of a session, kept up to date as commands and ticks
+// arrive, in time proportional to the tasks listed; and, for every log
+// row, the task it records and the tick it was written in (8 bytes a row
+// at most), so views can read the timeline from the log itself.
+class TTaskStatistics : public TSessionObserver {
+public:
+    void applied(const TSession& session, const TCommand& command) override;
+    void failed(const TSession&, const TCommand&, std::string_view) override { }
+
+    // One record per task ever added, in the order added.
+    const std::vector<TTaskRecord>& records() const { return records_; }
+    int ticks() const { return static_cast<int>(firstRowOfTick_.size()); }
+    // False once memory ran out while keeping the records: they stop there.
+    bool complete() const { return complete_; }
+
+    // The record of the task that log row `row` records; -1 for row 0.
+    int laneOfRow(int row) const;
+    // The tick log row `row` was written in; 0 for row 0.
+    int tickOfRow(int row) const;
+    // The first row tick `tick` wrote (its rows end where the next tick's begin).
+    int firstRowOfTick(int tick) const;
+    int rowsOfTick(int tick) const;
+
+private:
+    struct TListed {
+        std::uint64_t entryId;
+        std::uint32_t record;
+    };
+
+    template <class EntryIdAt, class TaskAt> void reconcile(int count, EntryIdAt&& entryIdAt, TaskAt&& taskAt);
+    void reconcile(const TTaskList& list);
+    void reconcileBeforeTick(const TScheduler& scheduler);
+    void start(const TSession& session);
+    void tick(const TSession& session);
+    void countRows(const TSession& session, int firstRow, int rows);
+    void countCuts(const TSession& session);
+    TTaskRecord* listedRecord(const TTask* task);
+    TTaskRecord& recordOfLine(int line) { return records_[listed_[static_cast<std::size_t>(line)].record]; }
+
+    std::vector<TTaskRecord> records_;
+    std::vector<TListed> listed_; // the record of each list line
+    std::deque<std::uint32_t> laneOfRow_; // from row 1
+    std::vector<std::int32_t> firstRowOfTick_; // from tick 1
+    std::vector<std::int32_t> rowsOfTick_;
+    const TTask* cutByStart_ = nullptr;
+    bool running_ = false;
+    bool complete_ = true;
+};
