@@ -90,43 +90,56 @@ struct TBandCell {
     }
 };
 
-// Every lane's bands, read from the log in one pass over its rows.
-std::vector<std::vector<TBandCell>> bandsOfLanes(const TReplay& replay, const TBands& bands)
+// The log row tick `tick` wrote for lane `lane`, or -1. A tick's rows follow
+// the list's order, which is the order tasks were added, so their lanes
+// increase along the tick and a binary search finds the row.
+int rowOfLane(const TTaskStatistics& statistics, int tick, int lane)
+{
+    int low = statistics.firstRowOfTick(tick);
+    int high = low + statistics.rowsOfTick(tick);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (statistics.laneOfRow(middle) < lane)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int end = statistics.firstRowOfTick(tick) + statistics.rowsOfTick(tick);
+    return low < end && statistics.laneOfRow(low) == lane ? low : -1;
+}
+
+void writeCell(std::ostream& out, const TBandCell& cell, const TBands& bands, int top)
+{
+    out << "<rect class=\"" << classOf(cell.commonest()) << "\" x=\""
+        << labelWidth + static_cast<std::int64_t>(cell.band) * bands.width << "\" y=\"" << top << "\" width=\""
+        << bands.width << "\" height=\"" << laneHeight << "\" data-ticks=\"" << cell.from << "-" << cell.to << "\"/>\n";
+}
+
+// One lane's cells, read from the log band by band over the ticks the task
+// was listed in; only the open band is kept.
+void writeLane(std::ostream& out, const TReplay& replay, int lane, const TBands& bands, int top)
 {
     const TTaskStatistics& statistics = replay.statistics();
     const TStatusLog& log = replay.scheduler().log();
-    std::vector<std::vector<TBandCell>> lanes(replay.records().size());
-    std::vector<TBandCell> open(lanes.size());
-    for (int tick = 1; tick <= statistics.ticks(); ++tick) {
+    const TTaskRecord& record = statistics.records()[static_cast<std::size_t>(lane)];
+    const int last = record.leftAtTick ? std::min(*record.leftAtTick, statistics.ticks()) : statistics.ticks();
+    TBandCell cell;
+    for (int tick = record.addedAtTick + 1; tick <= last; ++tick) {
+        const int row = rowOfLane(statistics, tick, lane);
+        if (row < 0)
+            continue;
         const int band = (tick - 1) / bands.ticksPerBand;
-        const int first = statistics.firstRowOfTick(tick);
-        for (int row = first; row < first + statistics.rowsOfTick(tick); ++row) {
-            const auto lane = static_cast<std::size_t>(statistics.laneOfRow(row));
-            TBandCell& cell = open[lane];
-            if (cell.band != band) {
-                if (cell.band >= 0)
-                    lanes[lane].push_back(cell);
-                cell = {band, tick, tick, {}, log.statusAt(row)};
-            }
-            cell.to = tick;
-            cell.last = log.statusAt(row);
-            ++cell.counts[static_cast<std::size_t>(cell.last)];
+        if (cell.band != band) {
+            if (cell.band >= 0)
+                writeCell(out, cell, bands, top);
+            cell = {band, tick, tick, {}, log.statusAt(row)};
         }
+        cell.to = tick;
+        cell.last = log.statusAt(row);
+        ++cell.counts[static_cast<std::size_t>(cell.last)];
     }
-    for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
-        if (open[lane].band >= 0)
-            lanes[lane].push_back(open[lane]);
-    }
-    return lanes;
-}
-
-void writeLane(std::ostream& out, const std::vector<TBandCell>& cells, const TBands& bands, int top)
-{
-    for (const TBandCell& cell : cells) {
-        out << "<rect class=\"" << classOf(cell.commonest()) << "\" x=\"" << labelWidth + cell.band * bands.width
-            << "\" y=\"" << top << "\" width=\"" << bands.width << "\" height=\"" << laneHeight << "\" data-ticks=\""
-            << cell.from << "-" << cell.to << "\"/>\n";
-    }
+    if (cell.band >= 0)
+        writeCell(out, cell, bands, top);
 }
 
 void writeLegend(std::ostream& out)
@@ -178,13 +191,12 @@ void writeChartSvg(const TReplay& replay, std::ostream& out, int maxBands)
            ".running{fill:#2f6fb3}.ready{fill:#3c9a4e}.waiting{fill:#e0a030}.axis{stroke:#444}</style>\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     writeLegend(out);
-    const std::vector<std::vector<TBandCell>> lanes = bandsOfLanes(replay, bands);
     for (std::size_t lane = 0; lane < records.size(); ++lane) {
         const int top = lanesTop + static_cast<int>(lane) * (laneHeight + laneGap);
         out << "<g class=\"lane\" data-task=\"" << escaped(records[lane].task->name) << "\">\n"
             << "<text x=\"" << margin << "\" y=\"" << top + 12 << "\">" << laneLabel(records[lane].task->name)
             << "</text>\n";
-        writeLane(out, lanes[lane], bands, top);
+        writeLane(out, replay, static_cast<int>(lane), bands, top);
         out << "</g>\n";
     }
     writeAxis(out, replay.ticks(), bands, axisTop);
