@@ -3,14 +3,8 @@
 #include "replayrun.h"
 #include "safetext.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iomanip>
-#include <iostream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -115,39 +109,4 @@ void writeStatsTable(const TReplay& replay, std::ostream& out)
         }
         out << '\n';
     }
-}
-
-bool writeWholeFile(const std::string& path, const std::string& content, std::string& error)
-{
-    if (path == "-") {
-        std::cout << content << std::flush;
-        return static_cast<bool>(std::cout);
-    }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool complete = written == content.size() && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(complete ? errno : savedErrno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }

@@ -16,8 +16,3 @@ void writeLogTsv(const TReplay& replay, std::ostream& out);
 void writeStatsTsv(const TReplay& replay, std::ostream& out);
 // The same as a table for people to read.
 void writeStatsTable(const TReplay& replay, std::ostream& out);
-
-// Writes `content` to `path` whole or not at all: into a temporary file
-// beside it, renamed over it once complete. "-" is standard output.
-// Returns false, with the reason in `error`, when it could not.
-bool writeWholeFile(const std::string& path, const std::string& content, std::string& error);
