@@ -107,3 +107,14 @@ std::size_t characterCount(std::string_view text)
         at += decodeAt(text, at).second;
     return characters;
 }
+
+bool isXmlSafe(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [c, length] = decodeAt(text, at);
+        if (c == broken || (c < 0x20 && c != '\n' && c != '\t' && c != '\r') || c == 0xFFFE || c == 0xFFFF)
+            return false;
+        at += length;
+    }
+    return true;
+}

@@ -19,3 +19,6 @@ std::string xmlText(std::string_view text);
 
 // The number of characters of valid UTF-8 text (each broken byte counts as one).
 std::size_t characterCount(std::string_view text);
+
+// True when `text` is valid UTF-8 holding only characters XML allows.
+bool isXmlSafe(std::string_view text);

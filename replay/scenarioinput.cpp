@@ -4,6 +4,7 @@
 #include "fdstream.h"
 #include "replaylimits.h"
 #include "safetext.h"
+#include "scenariocheck.h"
 #include "standardstreams.h"
 #include "systemerror.h"
 
@@ -126,15 +127,10 @@ void TScenarioInput::check()
         ::unlink(path.c_str());
     }
     const off_t start = rereadable ? ::lseek(fd_, 0, SEEK_CUR) : 0;
-    std::int64_t ticks = 0;
+    TScenarioCheck checker;
     readLines(fd_, spool_, [&](std::string_view text, int line) {
         try {
-            const std::optional<TCommand> command = parseScenarioLine(text, line);
-            if (command && command->kind == TCommand::Kind::tick) {
-                ticks += std::min<std::int64_t>(command->count, replayLimits::ticks + 1);
-                if (ticks > replayLimits::ticks)
-                    fail(line, "такты сценария вместе больше " + std::to_string(replayLimits::ticks));
-            }
+            checker.line(text, line);
         } catch (const TScenarioError& error) {
             fail(line, terminalText(error.what(), 200));
         }
