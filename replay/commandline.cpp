@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "exercisegenerator.h"
 #include "safetext.h"
 
 #include <CLI/CLI.hpp>
@@ -41,6 +42,26 @@ std::string russianMessageOf(const CLI::ParseError& error, const CLI::App& app)
     return "командная строка не понята";
 }
 
+// --generate stands alone; --seed and --events only go with it.
+void checkCombination(const TReplayOptions& options, const CLI::Option& generate, const CLI::Option& seed,
+    const CLI::Option& events, const CLI::App& app)
+{
+    if (!generate) {
+        if (seed || events)
+            throw TReplayFailure(replayBadArguments, "--seed и --events задают упражнение: нужен --generate N");
+        return;
+    }
+    if (*options.generate < 1 || *options.generate > maxGeneratedTasks)
+        throw TReplayFailure(
+            replayBadArguments, "--generate: число задач от 1 до " + std::to_string(maxGeneratedTasks));
+    for (const char* name : {"scenario", "--log", "--stats", "--chart", "--why", "--expect"}) {
+        if (app.count(name) > 0)
+            throw TReplayFailure(replayBadArguments,
+                std::string("--generate пишет упражнение и не проигрывает: ")
+                    + (name[0] == '-' ? name : "файл сценария") + " лишний");
+    }
+}
+
 } // namespace
 
 TCommandLine parseCommandLine(int argc, const char* const* argv)
@@ -55,7 +76,22 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("--log", options.log, "Журнал в TSV (- : стандартный вывод)");
     app.add_option("--stats", options.stats, "Статистика по задачам в TSV (- : стандартный вывод)");
     app.add_option("--chart", options.chart, "Диаграмма по тактам в SVG (- : стандартный вывод)");
-    app.footer(std::string(statusesText) + "Сообщение об ошибке — одна строка «scheduler-replay: ошибка: …».\n"
+    app.add_option("--why", options.why, "Причина каждого выбора в TSV: такт, задача, правило, следующая за ней")
+        ->option_text("FILE");
+    app.add_option("--expect", options.expect,
+           "Проверить ответ: журнал (как --log), статистику (как --stats) или такт и выполняемую задачу")
+        ->option_text("ANSWER.tsv");
+    CLI::Option* generate = app.add_option("--generate", options.generate,
+                                   "Написать упражнение из N задач на стандартный вывод вместо проигрывания")
+                                ->option_text("N");
+    CLI::Option* seed = app.add_option("--seed", options.seed, "Зерно упражнения (по умолчанию 1)")->option_text("S");
+    CLI::Option* events
+        = app.add_flag("--events", options.events, "В упражнении: прерывания, блокировки, правки и снятия задач");
+    app.footer(
+        std::string("Примеры:\n  scheduler-replay урок.scenario --log урок.tsv --stats урок-стат.tsv --chart урок.svg\n"
+                    "  scheduler-replay --generate 5 --seed 42 --events > упражнение.scenario\n"
+                    "  scheduler-replay упражнение.scenario --expect ответ.tsv --why почему.tsv\n")
+        + statusesText + "Сообщение об ошибке — одна строка «scheduler-replay: ошибка: …».\n"
         + "Формат сценария и примеры: " SCHEDULER_DOC_DIR "/replay.md");
     try {
         app.parse(argc, argv);
@@ -68,5 +104,6 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         throw TReplayFailure(replayBadArguments, russianMessageOf(error, app));
     }
+    checkCombination(options, *generate, *seed, *events, app);
     return line;
 }

@@ -40,6 +40,8 @@ int main(int argc, char** argv)
                 throw TReplayFailure(replayOutputFailed, "стандартный вывод: " + systemReason(error));
             return replayDone;
         }
+        if (line.options.generate)
+            return writeGeneratedScenario(line.options);
         return replayScenario(line.options, std::cerr);
     } catch (const TReplayFailure& failure) {
         return fail(failure.status(), failure.what());

@@ -5,12 +5,14 @@
 
 #include <iomanip>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 // Runs of plain characters go out in one write: a put() per character
 // took most of the time of writing a full log.
-void writeEscaped(std::ostream& out, const std::string& text)
+void writeEscaped(std::ostream& out, std::string_view text)
 {
     std::size_t plainFrom = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -75,18 +77,8 @@ void writeLogTsv(const TReplay& replay, std::ostream& out)
 
 void writeStatsTsv(const TReplay& replay, std::ostream& out)
 {
-    for (std::size_t i = 0; i < std::size(statsHeader); ++i)
-        out << (i ? "\t" : "") << statsHeader[i];
-    out << '\n';
-    for (const TTaskRecord& record : replay.records()) {
-        const std::vector<std::string> cells = statsRow(record);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i)
-                out << '\t';
-            writeEscaped(out, cells[i]);
-        }
-        out << '\n';
-    }
+    for (const std::string& row : statsTsvRows(replay))
+        out << row << '\n';
 }
 
 void writeStatsTable(const TReplay& replay, std::ostream& out)
@@ -109,4 +101,59 @@ void writeStatsTable(const TReplay& replay, std::ostream& out)
         }
         out << '\n';
     }
+    const TRunSummary summary = summaryOf(replay);
+    out << "\nТактов с выполняемой задачей: " << summary.runningTicks << "\nТактов без задачи: " << summary.idleTicks
+        << "\nВыборов: " << summary.choices << "\nПрерванных выполнений: " << summary.cuts << '\n';
+}
+
+void writeTsvText(std::ostream& out, std::string_view text)
+{
+    writeEscaped(out, text);
+}
+
+std::string logTsvRow(const TReplay& replay, int row)
+{
+    std::ostringstream out;
+    const TStatusLog& log = replay.scheduler().log();
+    if (row == 0)
+        out << "Такт";
+    else
+        out << replay.statistics().tickOfRow(row);
+    for (int column = 0; column < 4; ++column) {
+        out << '\t';
+        writeEscaped(out, log.cell(column, row));
+    }
+    return out.str();
+}
+
+std::vector<std::string> statsTsvRows(const TReplay& replay)
+{
+    std::vector<std::string> rows;
+    std::ostringstream header;
+    for (std::size_t i = 0; i < std::size(statsHeader); ++i)
+        header << (i ? "\t" : "") << statsHeader[i];
+    rows.push_back(header.str());
+    for (const TTaskRecord& record : replay.records()) {
+        std::ostringstream line;
+        const std::vector<std::string> cells = statsRow(record);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i)
+                line << '\t';
+            writeEscaped(line, cells[i]);
+        }
+        rows.push_back(line.str());
+    }
+    return rows;
+}
+
+TRunSummary summaryOf(const TReplay& replay)
+{
+    TRunSummary summary;
+    for (const TTaskRecord& record : replay.records()) {
+        summary.runningTicks += record.runningTicks;
+        summary.cuts += record.cuts;
+    }
+    summary.idleTicks = replay.ticks() - summary.runningTicks;
+    summary.choices = replay.scheduler().choiceCount();
+    return summary;
 }

@@ -1,22 +1,35 @@
 #include "replaytool.h"
 
+#include "answercheck.h"
 #include "chart.h"
+#include "choicetracker.h"
+#include "exercisegenerator.h"
+#include "fdstream.h"
+#include "fileidentity.h"
 #include "outputfile.h"
 #include "outputs.h"
 #include "replayrun.h"
 #include "safetext.h"
 #include "scenarioinput.h"
+#include "systemerror.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+// An answer is read whole; it is a student's table, far smaller than this.
+constexpr std::size_t maxAnswerBytes = std::size_t {256} << 20;
+
 struct TPlannedOutput {
     std::unique_ptr<TOutputFile> file;
-    std::function<void(const TReplay&, std::ostream&)> write;
+    std::function<void(const TReplay&, std::ostream&)> write; // after the replay; null: written during it
 };
 
 std::string shownPath(const TOutputFile& file)
@@ -24,14 +37,20 @@ std::string shownPath(const TOutputFile& file)
     return file.isStandardOutput() ? "стандартный вывод" : terminalText(file.path(), 200);
 }
 
-// No output may land on the scenario or on another output.
-void checkNoClashes(const std::vector<TPlannedOutput>& outputs, const TScenarioInput& input)
+// No output may land on a file the run reads or on another output.
+struct TReadFile {
+    TFileIdentity identity;
+    const char* what; // "это файл сценария"
+};
+
+void checkNoClashes(const std::vector<TPlannedOutput>& outputs, const std::vector<TReadFile>& inputs)
 {
-    const TFileIdentity scenario = identityOfDescriptor(input.descriptor());
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const TOutputFile& file = *outputs[i].file;
-        if (file.identity().clashesWith(scenario))
-            throw TReplayFailure(replayBadArguments, shownPath(file) + ": это файл сценария");
+        for (const TReadFile& input : inputs) {
+            if (file.identity().clashesWith(input.identity))
+                throw TReplayFailure(replayBadArguments, shownPath(file) + ": " + input.what);
+        }
         for (std::size_t j = 0; j < i; ++j) {
             if (file.identity().clashesWith(outputs[j].file->identity()))
                 throw TReplayFailure(replayBadArguments,
@@ -40,21 +59,46 @@ void checkNoClashes(const std::vector<TPlannedOutput>& outputs, const TScenarioI
     }
 }
 
-std::vector<TPlannedOutput> plannedOutputs(const TReplayOptions& options)
+void plan(std::vector<TPlannedOutput>& outputs, const std::string& path,
+    std::function<void(const TReplay&, std::ostream&)> write)
 {
-    std::vector<TPlannedOutput> outputs;
-    const auto plan = [&](const std::string& path, std::function<void(const TReplay&, std::ostream&)> write) {
-        if (!path.empty())
-            outputs.push_back({std::make_unique<TOutputFile>(path), std::move(write)});
+    if (!path.empty())
+        outputs.push_back({std::make_unique<TOutputFile>(path), std::move(write)});
+}
+
+bool standardOutputTaken(const std::vector<TPlannedOutput>& outputs)
+{
+    return std::any_of(
+        outputs.begin(), outputs.end(), [](const TPlannedOutput& output) { return output.file->isStandardOutput(); });
+}
+
+std::string readAnswer(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto fail = [&](const std::string& reason) {
+        throw TReplayFailure(replayUnreadable, terminalText(path, 200) + ": " + reason);
     };
-    plan(options.log, [](const TReplay& replay, std::ostream& out) { writeLogTsv(replay, out); });
-    plan(options.stats, [](const TReplay& replay, std::ostream& out) { writeStatsTsv(replay, out); });
-    plan(options.chart, [](const TReplay& replay, std::ostream& out) { writeChartSvg(replay, out); });
-    const bool standardOutputTaken = std::any_of(
-        outputs.begin(), outputs.end(), [](const auto& output) { return output.file->isStandardOutput(); });
-    if (!standardOutputTaken)
-        plan("-", [](const TReplay& replay, std::ostream& out) { writeStatsTable(replay, out); });
-    return outputs;
+    if (fd < 0)
+        fail(systemReason(errno));
+    std::string text;
+    std::vector<char> buffer(1u << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : 0;
+            ::close(fd);
+            if (error)
+                fail(systemReason(error));
+            return text;
+        }
+        if (text.size() + static_cast<std::size_t>(n) > maxAnswerBytes) {
+            ::close(fd);
+            fail("ответ длиннее " + std::to_string(maxAnswerBytes) + " байт");
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
 }
 
 } // namespace
@@ -62,9 +106,29 @@ std::vector<TPlannedOutput> plannedOutputs(const TReplayOptions& options)
 int replayScenario(const TReplayOptions& options, std::ostream& notes)
 {
     TScenarioInput input(options.scenario);
-    std::vector<TPlannedOutput> outputs = plannedOutputs(options);
-    checkNoClashes(outputs, input);
+    std::vector<TPlannedOutput> outputs;
+    plan(outputs, options.log, [](const TReplay& replay, std::ostream& out) { writeLogTsv(replay, out); });
+    plan(outputs, options.stats, [](const TReplay& replay, std::ostream& out) { writeStatsTsv(replay, out); });
+    plan(outputs, options.chart, [](const TReplay& replay, std::ostream& out) { writeChartSvg(replay, out); });
+    plan(outputs, options.why, nullptr);
+    const bool checking = !options.expect.empty();
+    if (checking && standardOutputTaken(outputs))
+        throw TReplayFailure(replayBadArguments, "--expect пишет свой вывод на стандартный вывод: он занят");
+    TAnswerVerdict verdict;
+    std::vector<TReadFile> inputs {{identityOfDescriptor(input.descriptor()), "это файл сценария"}};
+    if (checking)
+        inputs.push_back({identityOfPath(options.expect), "это файл ответа"});
+    if (!standardOutputTaken(outputs)) {
+        plan(outputs, "-", [&](const TReplay& replay, std::ostream& out) {
+            if (checking)
+                out << verdict.report;
+            else
+                writeStatsTable(replay, out);
+        });
+    }
+    checkNoClashes(outputs, inputs);
     input.check();
+    const std::string answer = checking ? readAnswer(options.expect) : std::string();
     for (TPlannedOutput& output : outputs)
         output.file->open();
 
@@ -72,16 +136,39 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     TReplay replay([&](int line, const std::string& message) {
         notes << source << ':' << line << ": " << terminalText(message, 200) << '\n';
     });
+    std::ostream* why = nullptr;
+    for (TPlannedOutput& output : outputs) {
+        if (!output.write)
+            why = &output.file->stream();
+    }
+    TChoiceTracker choices(why);
+    replay.addObserver(&choices);
     bool whole = true;
     input.play([&](const TCommand& command) { return whole = replay.perform(command); });
+    if (checking)
+        verdict = checkAnswer(answer, options.expect, replay, choices);
 
     for (TPlannedOutput& output : outputs) {
-        output.write(replay, output.file->stream());
+        if (output.write)
+            output.write(replay, output.file->stream());
         output.file->finishStaging();
     }
     for (TPlannedOutput& output : outputs)
         output.file->commit();
+    if (checking && !verdict.matches)
+        throw TReplayFailure(replayAnswerDiffers, verdict.summary);
     if (!whole)
         return replayLogFull;
     return replay.modelErrors() == 0 ? replayDone : replayWithErrors;
+}
+
+int writeGeneratedScenario(const TReplayOptions& options)
+{
+    const std::string text = generateScenario(*options.generate, options.seed, options.events);
+    TOutputFile out("-");
+    out.open();
+    out.stream() << text;
+    out.finishStaging();
+    out.commit();
+    return replayDone;
 }

@@ -2,7 +2,9 @@
 
 #include "exitstatus.h"
 
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 struct TReplayOptions {
@@ -10,12 +12,22 @@ struct TReplayOptions {
     std::string log; // empty: not written; "-": standard output
     std::string stats;
     std::string chart;
+    std::string why; // one row per choice
+    std::string expect; // an answer to check against the replay
+    std::optional<int> generate; // write an exercise of this many tasks instead
+    std::uint64_t seed = 1;
+    bool events = false;
 };
 
 // Reads the scenario, replays it, and writes what the options ask for,
-// each output whole or not at all; the statistics table goes to standard
-// output unless an output does. Notes and model errors go to `notes` as
-// "SOURCE:LINE: message". Returns replayDone, replayWithErrors or
-// replayLogFull; any failure throws (TReplayFailure, std::bad_alloc) and
-// leaves every output as it was.
+// each output whole or not at all; the statistics table (or, with
+// --expect, the verdict) goes to standard output unless an output does.
+// Notes and model errors go to `notes` as "SOURCE:LINE: message". Returns
+// replayDone, replayWithErrors or replayLogFull; any failure throws
+// (TReplayFailure, std::bad_alloc) and leaves every output as it was; an
+// answer that differs throws replayAnswerDiffers once the outputs are
+// written.
 int replayScenario(const TReplayOptions& options, std::ostream& notes);
+
+// --generate: the exercise on standard output.
+int writeGeneratedScenario(const TReplayOptions& options);
