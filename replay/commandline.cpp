@@ -92,7 +92,7 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
                     "  scheduler-replay --generate 5 --seed 42 --events > упражнение.scenario\n"
                     "  scheduler-replay упражнение.scenario --expect ответ.tsv --why почему.tsv\n")
         + statusesText + "Сообщение об ошибке — одна строка «scheduler-replay: ошибка: …».\n"
-        + "Формат сценария и примеры: " SCHEDULER_DOC_DIR "/replay.md");
+        + "Формат сценария: " SCHEDULER_DOC_DIR "/replay.md, примеры: " SCHEDULER_DOC_DIR "/examples/");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
