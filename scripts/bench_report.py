@@ -96,6 +96,12 @@ def window_figures():
            "<= 2", f["name_field_ratio_10mb_to_short"] <= 2)
     record("one 1 ms batch (16 ticks) of 1000 tasks with its refresh", f["batch16_ms_1000_tasks"], "<= 16 ms",
            f["batch16_ms_1000_tasks"] <= 16, " ms")
+    record("one undo (Ctrl+Z to repainted window), full log, 1000 tasks", f["undo_worst_ms_full_log_1000_tasks"],
+           "<= 100 ms", f["undo_worst_ms_full_log_1000_tasks"] <= 100, " ms")
+    print(f"info  undo at a full log of 1000 tasks: {f['undo_ms_full_log_1000_tasks']:.1f} ms on average over 20, "
+          f"history {f['undo_history_bytes_full_log_1000_tasks'] / 1024:.0f} KiB for "
+          f"{f['undo_history_steps_full_log_1000_tasks']:.0f} steps "
+          f"({f['undo_history_bytes_full_log_1000_tasks'] / f['log_rows_full_log_1000_tasks']:.2f} bytes a log row)")
     accessible = accessible_batch()
     record("the same with a screen reader's accessibility bus on", accessible, "<= 16 ms", accessible <= 16, " ms")
     program = [(rows, us) for kind, rows, us, _ in series if kind == "program"]
