@@ -192,6 +192,36 @@ TEST_P(UndoHistory, TheStepAfterATickCountsTicksAsTheStatisticsDo)
 
 INSTANTIATE_TEST_SUITE_P(RandomRuns, UndoHistory, testing::Values(1u, 2u, 3u, 17u, 42u, 2026u));
 
+// A tick that finds the log full fails and switches the ticks off; the
+// failure stays with the step before it, and is performed again with it.
+TEST(UndoHistoryFailures, ATickFailedAtAFullLogIsKeptWithTheStepBeforeIt)
+{
+    TSession session;
+    session.writeLogHeader();
+    TJournal journal("p", "d");
+    TUndoHistory history;
+    session.addObserver(&journal);
+    session.addObserver(&history);
+    for (int i = 0; i < 1000; ++i)
+        session.addTask("t" + std::to_string(i), 1000000, 1 + i % 7);
+    session.start();
+    for (std::uint32_t tick = 0; session.scheduler().log().hasRoomFor(1000); ++tick)
+        session.tick(TTimeOfDay::fromSecondsOfDay(7200 + tick / 16));
+    const std::int64_t full = history.steps();
+    EXPECT_ANY_THROW(session.tick(TTimeOfDay::fromSecondsOfDay(9000)));
+    ASSERT_FALSE(session.scheduler().ticking());
+    const std::string afterFailure = journal.text();
+    ASSERT_TRUE(afterFailure.ends_with("stop\n"));
+    EXPECT_EQ(history.steps(), full);
+    session.setInterval(5);
+    history.goTo(session, full);
+    EXPECT_EQ(journal.text(), afterFailure);
+    EXPECT_EQ(stateOf(session.scheduler()), replayedState(afterFailure));
+    history.goTo(session, full - 1);
+    history.goTo(session, full + 1);
+    EXPECT_TRUE(journal.text().ends_with("stop\ninterval 5\n"));
+}
+
 TEST(UndoHistoryTicks, ConsecutiveTicksOfOneSecondShareAnEntry)
 {
     TSession session;

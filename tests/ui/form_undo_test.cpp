@@ -5,6 +5,8 @@
 
 #include <QAction>
 
+#include <random>
+
 // Going back through the real window: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y on
 // the form, the return to a tick, and what a replay of the journal cut at
 // the same step shows.
@@ -162,6 +164,60 @@ private slots:
         }
         QCOMPARE(windowState(), original);
         QCOMPARE(journal(), QString::fromStdString(copied));
+    }
+
+    void randomRunsUndoToTheEmptyWindowAndRedoBack_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed : {1u, 7u, 99u, 2026u})
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    // Commands and ticks through the window's dispatch, failing ones among
+    // them; the journal after each step is what undo back to it must show.
+    void randomRunsUndoToTheEmptyWindowAndRedoBack()
+    {
+        QFETCH(unsigned, seed);
+        std::mt19937 random(seed);
+        const auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
+        std::vector<std::string> journalAfter {form_->journal().text()};
+        for (int i = 0; i < 120; ++i) {
+            TSession& session = form_->session();
+            const int lines = scheduler().tasks().count();
+            const int choice = pick(10);
+            if (choice == 6)
+                number("numInterval")->setValue(pick(3) * 400);
+            form_->dispatch([&] {
+                switch (choice) {
+                case 0:
+                case 1: session.addTask("t" + std::to_string(pick(5)), pick(5), pick(4)); break;
+                case 2: session.removeLine(pick(lines + 1)); break;
+                case 3: session.editLine(pick(lines + 1), {"e", pick(4), pick(4), pick(3) == 0}); break;
+                case 4: session.start(); break;
+                case 5: pick(2) ? session.stop() : session.interrupt(); break;
+                case 6: break;
+                default:
+                    if (scheduler().ticking() && scheduler().interval() > 0)
+                        form_->tickerTimer(1 + pick(3));
+                }
+            });
+            while (static_cast<std::int64_t>(journalAfter.size()) <= form_->undoHistory().steps())
+                journalAfter.push_back({});
+            journalAfter.back() = form_->journal().text();
+        }
+        form_->dispatch([this] { form_->session().stop(); });
+        journalAfter.push_back(form_->journal().text());
+        const QString original = windowState();
+        QVERIFY(form_->undoHistory().steps() > 60);
+        focusGrid();
+        for (std::int64_t step = form_->undoHistory().steps() - 1; step >= 0; --step) {
+            undoKeys();
+            const std::string& journal = journalAfter[static_cast<std::size_t>(step)];
+            if (!journal.empty())
+                QCOMPARE(windowState(), replayedState(parseScenario(journal)));
+        }
+        QCOMPARE(listLines(), QStringList());
+        press(Qt::Key_Y, Qt::ControlModifier, static_cast<int>(journalAfter.size()));
+        QCOMPARE(windowState(), original);
     }
 
     void aCommandAfterAnUndoDropsTheRedo()
