@@ -467,6 +467,16 @@ void undoAtAFullLog()
         worst = std::max(worst, ms);
         total += ms;
     }
+    // A held key: ten repeats queued before the first is handled go as one jump.
+    const std::int64_t before = form->undoHistory().done();
+    QElapsedTimer held;
+    held.start();
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    while (form->undoHistory().done() > before - 10 && held.elapsed() < 10000)
+        QApplication::processEvents();
+    form->repaint();
+    figure("undo_10_queued_ms_full_log_1000_tasks", static_cast<double>(held.nsecsElapsed()) / 1e6);
     figure("undo_ms_full_log_1000_tasks", total / undos);
     figure("undo_worst_ms_full_log_1000_tasks", worst);
     figure("undo_history_bytes_full_log_1000_tasks", static_cast<double>(form->undoHistory().memoryBytes()));
