@@ -98,6 +98,7 @@ void TForm1::returnToTick(int tick)
 
 void TForm1::goToStep(std::int64_t step)
 {
+    setAccessibleDescription({});
     undoHistory_.goTo(session_, step);
     const QSignalBlocker quiet(numInterval);
     numInterval->setValue(boxRange::interval.clamp(scheduler().interval()));

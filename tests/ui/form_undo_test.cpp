@@ -266,6 +266,12 @@ private slots:
         QCOMPARE(journal(), journalBefore);
         QVERIFY(scheduler().ticking());
         QCOMPARE(form_->accessibleDescription(), QStringLiteral("Сначала остановите моделирование"));
+        click("btnStop");
+        focusGrid();
+        undoKeys();
+        QCOMPARE(form_->accessibleDescription(), QString());
+        QCOMPARE(
+            windowState(), replayedState(cutAt(journalBefore.toStdString(), stepsOf(journalBefore.toStdString()))));
     }
 
     void undoInAFocusedTextFieldUndoesTypingOnly()
