@@ -119,6 +119,13 @@ def window_figures():
     record("opening a scenario that fills the log with 1000 tasks, to pixels",
            f["open_full_log_scenario_ms_1000_tasks"], "< 1500 ms", f["open_full_log_scenario_ms_1000_tasks"] < 1500,
            " ms")
+    record("one undo (Ctrl+Z to repainted window), full log, 1000 tasks", f["undo_worst_ms_full_log_1000_tasks"],
+           "<= 100 ms", f["undo_worst_ms_full_log_1000_tasks"] <= 100, " ms")
+    print(f"info  undo at a full log of 1000 tasks: {f['undo_ms_full_log_1000_tasks']:.1f} ms on average over 20, "
+          f"history {f['undo_history_bytes_full_log_1000_tasks'] / 1024:.0f} KiB for "
+          f"{f['undo_history_steps_full_log_1000_tasks']:.0f} steps "
+          f"({f['undo_history_bytes_full_log_1000_tasks'] / f['log_rows_full_log_1000_tasks']:.2f} bytes a log row); "
+          f"ten queued Ctrl+Z (a held key) in {f['undo_10_queued_ms_full_log_1000_tasks']:.1f} ms")
     accessible = accessible_batch()
     record("the same with a screen reader's accessibility bus on", accessible, "<= 16 ms", accessible <= 16, " ms")
     program = [(rows, us) for kind, rows, us, _ in series if kind == "program"]

@@ -74,6 +74,7 @@ TForm1::TForm1(QWidget* parent)
 {
     session_.addObserver(&journal_);
     session_.addObserver(&statistics_);
+    session_.addObserver(&undoHistory_);
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Планировщик заданий"));
@@ -81,6 +82,7 @@ TForm1::TForm1(QWidget* parent)
     move(placeWithin(designedPosition, size(), screen()->availableGeometry()));
     createControls();
     createScenarioActions();
+    createUndoActions();
     errorReport_ = std::make_unique<TErrorReport>(this);
     setTabOrder();
     connectHandlers();
