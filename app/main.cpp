@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "errorreport.h"
 #include "formstyle.h"
 #include "startup.h"
@@ -7,7 +8,11 @@
 
 int main(int argc, char* argv[])
 {
-    const auto application = openApplication(argc, argv);
+    const TCommandLine commandLine = parseCommandLine(argumentsOf(argc, argv));
+    if (commandLine.action != TCommandLine::TAction::OpenWindow)
+        return answerWithoutWindow(commandLine, QStringLiteral(SCHEDULER_VERSION));
+
+    const auto application = openApplication(argc, argv, {TForm1::clientWidth, TForm1::clientHeight});
     QApplication::setApplicationName(applicationTitle(QApplication::applicationFilePath()));
     QApplication::setApplicationVersion(QStringLiteral(SCHEDULER_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("ru.planirovshchik.Scheduler"));
@@ -15,5 +20,7 @@ int main(int argc, char* argv[])
     applyClassicStyle(*application);
     TForm1 form;
     form.show();
+    if (!commandLine.scenarioFile.isEmpty())
+        form.dispatch([&] { form.openScenarioFile(commandLine.scenarioFile); });
     return QApplication::exec();
 }

@@ -1,8 +1,10 @@
 // Tick cost at an empty and at a nearly full log, the slowest tick of a run
 // to capacity, and the log's memory per row at its capacity.
 #include "heap.h"
+#include "journal.h"
 #include "logfill.h"
 #include "scheduler.h"
+#include "session.h"
 
 #include <malloc.h>
 
@@ -126,5 +128,40 @@ void BM_SlowestTickToCapacity(benchmark::State& state)
     state.counters["slowest_tick_us"] = slowestUs;
 }
 BENCHMARK(BM_SlowestTickToCapacity)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Sixteen ticks of 1000 tasks through the window's command layer, as one
+// 1 ms batch of the timer delivers them, with the session journal kept and
+// without it: the journal must cost nothing a tick.
+void BM_BatchThroughTheSession(benchmark::State& state)
+{
+    const bool journaled = state.range(0) != 0;
+    TSession session;
+    TJournal journal("bench", "now");
+    if (journaled)
+        session.addObserver(&journal);
+    for (int i = 0; i < 1000; ++i)
+        session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
+    session.setInterval(1);
+    session.start();
+    std::uint32_t millisecond = 0;
+    for (auto _ : state) {
+        if (!session.scheduler().log().hasRoomFor(16 * 1000)) {
+            state.PauseTiming();
+            session.reset();
+            for (int i = 0; i < 1000; ++i)
+                session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
+            session.setInterval(1);
+            session.start();
+            state.ResumeTiming();
+        }
+        for (int tick = 0; tick < 16; ++tick)
+            session.tick(TTimeOfDay::fromSecondsOfDay(millisecond++ / 1000));
+    }
+}
+BENCHMARK(BM_BatchThroughTheSession)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,12 +26,14 @@
 #include <QMessageBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -428,6 +431,86 @@ void seriesAgainstLogLength()
     }
 }
 
+// A scenario that fills the log with 1000 tasks, opened in the window:
+// from the call to the window painted with the replayed run.
+void openScenarioThatFillsTheLog()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.scenario"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    for (int i = 0; i < 1000; ++i)
+        file.write(QStringLiteral("add \"Задача %1\" 1000000 %2\n").arg(i).arg(1 + i % 1000).toUtf8());
+    file.write("interval 1\nstart\ntick 1048\nstop\n");
+    file.close();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    form->openScenarioFile(path);
+    form->dispatch([] {});
+    form->repaint();
+    figure("open_full_log_scenario_ms_1000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    figure("open_full_log_scenario_rows", form->scheduler().log().rowCount());
+}
+
+// A full log of 1000 tasks, every task and tick through the session so
+// that each is a step; then the time from Ctrl+Z on the grid to the
+// repainted window, one undo at a time, and the memory the undo takes.
+void undoAtAFullLog()
+{
+    constexpr int tasks = 1000;
+    auto form = shownForm(0);
+    TSession& session = form->session();
+    for (int i = 0; i < tasks; ++i)
+        session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
+    session.setInterval(1);
+    session.start();
+    for (std::uint32_t tick = 0; session.scheduler().log().hasRoomFor(tasks); ++tick)
+        session.tick(TTimeOfDay::fromSecondsOfDay(36000 + tick / 16));
+    session.stop();
+    form->dispatch([] {});
+    auto* grid = form->findChild<QWidget*>(QStringLiteral("StringGrid1"));
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        std::fprintf(stderr, "the window did not become active: shortcuts reach no one\n");
+    grid->setFocus();
+    QApplication::processEvents();
+    const int fullRows = form->scheduler().log().rowCount();
+    constexpr int undos = 20;
+    double worst = 0;
+    double total = 0;
+    for (int i = 0; i < undos; ++i) {
+        const std::int64_t before = form->undoHistory().done();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        while (form->undoHistory().done() == before && timer.elapsed() < 10000)
+            QApplication::processEvents();
+        form->repaint();
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        worst = std::max(worst, ms);
+        total += ms;
+    }
+    // A held key: ten repeats queued before the first is handled go as one jump.
+    const std::int64_t before = form->undoHistory().done();
+    QElapsedTimer held;
+    held.start();
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    while (form->undoHistory().done() > before - 10 && held.elapsed() < 10000)
+        QApplication::processEvents();
+    form->repaint();
+    figure("undo_10_queued_ms_full_log_1000_tasks", static_cast<double>(held.nsecsElapsed()) / 1e6);
+    figure("undo_ms_full_log_1000_tasks", total / undos);
+    figure("undo_worst_ms_full_log_1000_tasks", worst);
+    figure("undo_history_bytes_full_log_1000_tasks", static_cast<double>(form->undoHistory().memoryBytes()));
+    figure("undo_history_steps_full_log_1000_tasks", static_cast<double>(form->undoHistory().steps()));
+    figure("log_rows_full_log_1000_tasks", fullRows);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -452,7 +535,11 @@ int main(int argc, char* argv[])
         tableViewOverTheLog();
     if (wanted("listview"))
         listViewOfTenThousand();
+    if (wanted("undo"))
+        undoAtAFullLog();
     if (wanted("series"))
         seriesAgainstLogLength();
+    if (wanted("open"))
+        openScenarioThatFillsTheLog();
     return 0;
 }

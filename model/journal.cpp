@@ -20,8 +20,16 @@ std::string commentOf(std::string_view text)
 } // namespace
 
 TJournal::TJournal(const std::string& program, const std::string& date)
+    : opening_(commentOf(program) + '\n' + commentOf(date) + '\n'), text_(opening_)
 {
-    text_ = commentOf(program) + '\n' + commentOf(date) + '\n';
+}
+
+void TJournal::sessionReset(const TSession&)
+{
+    text_ = opening_;
+    pendingTicks_ = 0;
+    clock_ = {};
+    lostLines_ = false;
 }
 
 void TJournal::applied(const TSession& session, const TCommand& command)

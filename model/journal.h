@@ -19,6 +19,8 @@ public:
 
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession& session, const TCommand& command, std::string_view message) override;
+    // Starts again from the opening lines.
+    void sessionReset(const TSession& session) override;
 
     // The scenario so far, ending with a line break.
     std::string text() const;
@@ -32,6 +34,7 @@ private:
     void appendLine(const std::string& line);
     void flushTicks();
 
+    std::string opening_;
     std::string text_;
     std::int64_t pendingTicks_ = 0;
     TReplayClock clock_;

@@ -15,7 +15,15 @@ TCommand commandOf(TCommand::Kind kind)
 
 } // namespace
 
-TSession::TSession(std::string timeSeparator) : scheduler_(std::move(timeSeparator)) { }
+TSession::TSession(std::string timeSeparator) : timeSeparator_(timeSeparator), scheduler_(std::move(timeSeparator)) { }
+
+void TSession::reset()
+{
+    scheduler_ = TScheduler(timeSeparator_);
+    writeLogHeader();
+    for (TSessionObserver* observer : observers_)
+        observer->sessionReset(*this);
+}
 
 void TSession::writeLogHeader()
 {

@@ -20,6 +20,8 @@ public:
     virtual void applied(const TSession& session, const TCommand& command) = 0;
     // The command raised `message`; what it changed before is changed.
     virtual void failed(const TSession& session, const TCommand& command, std::string_view message) = 0;
+    // The session was put back to its start: no task, no rows, no ticks.
+    virtual void sessionReset(const TSession&) { }
 };
 
 // What "Сохранить изменения" stores. A field left out keeps what a click on
@@ -47,6 +49,10 @@ public:
     // it is created.
     void writeLogHeader();
 
+    // Puts the session back to how it started, header row written; the
+    // observers stay and are told.
+    void reset();
+
     void addObserver(TSessionObserver* observer);
     void removeObserver(TSessionObserver* observer);
 
@@ -70,6 +76,7 @@ private:
     void tellApplied(const TCommand& command);
     void tellFailed(const TCommand& command, std::string_view message);
 
+    std::string timeSeparator_;
     TScheduler scheduler_;
     std::vector<TSessionObserver*> observers_;
 };

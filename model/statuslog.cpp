@@ -4,13 +4,6 @@
 
 #include <cstring>
 
-TTaskStatus statusOf(const TTask& task, const TTask* currentTask)
-{
-    if (&task == currentTask)
-        return TTaskStatus::running;
-    return task.blocked ? TTaskStatus::waiting : TTaskStatus::ready;
-}
-
 const char* statusWord(TTaskStatus status)
 {
     switch (status) {
@@ -81,7 +74,7 @@ std::uint32_t TStatusLog::internName(const std::string& name)
     return id;
 }
 
-bool TStatusLog::slotHolds(const NameSlot& slot, const TTask& task) const
+inline bool TStatusLog::slotHolds(const NameSlot& slot, const TTask& task) const
 {
     const std::string& name = task.name;
     if (slot.task != &task || slot.nameSize != name.size())
@@ -107,17 +100,21 @@ bool TStatusLog::slotHolds(const NameSlot& slot, const TTask& task) const
 
 // Ticks log the same tasks in the same places again and again, so the name
 // id found for a list position last time is almost always right this time.
-std::uint32_t TStatusLog::cachedNameId(const TTask& task, std::size_t slot)
+inline std::uint32_t TStatusLog::cachedNameId(const TTask& task, std::size_t slot)
 {
+    const NameSlot& cached = nameSlots_[slot];
+    return slotHolds(cached, task) ? cached.nameId : renewSlot(task, slot);
+}
+
+std::uint32_t TStatusLog::renewSlot(const TTask& task, std::size_t slot)
+{
+    const std::uint32_t nameId = internName(task.name);
     NameSlot& cached = nameSlots_[slot];
-    if (!slotHolds(cached, task)) {
-        const std::uint32_t nameId = internName(task.name);
-        cached.task = &task;
-        cached.nameId = nameId;
-        cached.nameSize = static_cast<std::uint32_t>(task.name.size());
-        task.name.copy(cached.inlineName, NameSlot::inlineSize);
-    }
-    return cached.nameId;
+    cached.task = &task;
+    cached.nameId = nameId;
+    cached.nameSize = static_cast<std::uint32_t>(task.name.size());
+    task.name.copy(cached.inlineName, NameSlot::inlineSize);
+    return nameId;
 }
 
 // Chunks are allocated before any row goes into them; chunks_ has room for
@@ -136,10 +133,16 @@ void TStatusLog::writeTaskToTable(
     reserveChunksFor(1);
     if (nameSlots_.size() <= listPosition)
         nameSlots_.resize(listPosition + 1);
+    writeTaskToTable(task, currentTask, time.secondsOfDay(), listPosition);
+}
+
+void TStatusLog::writeTaskToTable(
+    const TTask& task, const TTask* currentTask, std::uint32_t seconds, std::size_t listPosition)
+{
     const std::uint32_t nameId = cachedNameId(task, listPosition);
     const std::size_t index = rowsWritten_++;
-    chunks_[index / chunkRows][index % chunkRows]
-        = {nameId, time.secondsOfDay(), task.priority, statusOf(task, currentTask)};
+    chunks_[index >> chunkShift][index & (chunkRows - 1)]
+        = {nameId, seconds, task.priority, statusOf(task, currentTask)};
 }
 
 // One pass: the rows are appended as the entries are read, and taken back
@@ -154,14 +157,14 @@ int TStatusLog::writeToTable(const TTaskList& list, const TTask* currentTask, TT
     if (nameSlots_.size() < rows)
         nameSlots_.resize(rows);
     const std::size_t rowsBefore = rowsWritten_;
+    const std::uint32_t seconds = now.secondsOfDay();
     int currentLine = -1;
     std::size_t position = 0;
     try {
         list.forEachTask([&](const TTask& task) {
-            writeTaskToTable(task, currentTask, now, position);
-            if (currentLine == -1 && &task == currentTask)
+            if (&task == currentTask && currentLine == -1)
                 currentLine = static_cast<int>(position);
-            ++position;
+            writeTaskToTable(task, currentTask, seconds, position++);
         });
     } catch (...) {
         rowsWritten_ = rowsBefore;

@@ -16,7 +16,12 @@ enum class TTaskStatus : std::uint8_t { running, waiting, ready };
 
 // "Выполняется" for the current task (by identity), else "Ожидает" when
 // blocked, else "Готов".
-TTaskStatus statusOf(const TTask& task, const TTask* currentTask);
+inline TTaskStatus statusOf(const TTask& task, const TTask* currentTask)
+{
+    if (&task == currentTask)
+        return TTaskStatus::running;
+    return task.blocked ? TTaskStatus::waiting : TTaskStatus::ready;
+}
 const char* statusWord(TTaskStatus status);
 
 // The append-only table of four-text rows that records every tick. Row 0
@@ -35,6 +40,7 @@ public:
     explicit TStatusLog(std::string timeSeparator = ":");
 
     int rowCount() const { return 1 + static_cast<int>(rowsWritten_); }
+    const std::string& timeSeparator() const { return timeSeparator_; }
     bool hasRoomFor(int rows) const { return rows <= capacity - rowCount(); }
 
     // The status of written row `row` (1 or more), without making its text.
@@ -75,14 +81,18 @@ private:
         char inlineName[inlineSize] = {};
     };
 
-    static constexpr std::size_t chunkRows = 1u << 16;
+    static constexpr std::size_t chunkShift = 16;
+    static constexpr std::size_t chunkRows = std::size_t {1} << chunkShift;
 
     const Row& rowAt(int row) const;
     void checkCell(int column, int row) const;
     void reserveChunksFor(std::size_t rows);
+    // The row step itself: room, chunk and name slot already there.
+    void writeTaskToTable(const TTask& task, const TTask* currentTask, std::uint32_t seconds, std::size_t listPosition);
     bool slotHolds(const NameSlot& slot, const TTask& task) const;
     std::uint32_t internName(const std::string& name);
     std::uint32_t cachedNameId(const TTask& task, std::size_t slot);
+    std::uint32_t renewSlot(const TTask& task, std::size_t slot);
 
     std::string timeSeparator_;
     std::array<std::string, 4> header_;

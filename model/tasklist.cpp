@@ -2,10 +2,20 @@
 
 #include "modelerror.h"
 
+#include <atomic>
+
+// Ids and revisions come from one counter for all lists; the program runs on
+// one thread, but tests and tools may make lists on several.
+std::uint64_t TTaskList::nextNumber()
+{
+    static std::atomic<std::uint64_t> next {0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 int TTaskList::add(std::string text, TTaskPtr task)
 {
-    entries_.push_back({std::move(text), std::move(task), nextId_++});
-    ++revision_;
+    entries_.push_back({std::move(text), std::move(task), nextNumber()});
+    revision_ = nextNumber();
     return count() - 1;
 }
 
@@ -35,7 +45,7 @@ void TTaskList::removeAt(int index)
 {
     entryAt(index);
     entries_.erase(entries_.begin() + index);
-    ++revision_;
+    revision_ = nextNumber();
 }
 
 int TTaskList::indexOf(const TTask* task) const

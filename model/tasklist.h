@@ -21,8 +21,9 @@ public:
     const TTaskPtr& taskAt(int index) const;
     const std::string& textAt(int index) const;
 
-    // A number that no other entry of this list ever had, so that a view
-    // can tell entries apart even when their texts are equal.
+    // A number that no other entry of any list ever had, growing in list
+    // order, so that a view can tell entries apart even when their texts are
+    // equal, and a list put in place of another shares no entry with it.
     std::uint64_t entryIdAt(int index) const;
 
     // Removes entry `index`; later entries move up. The task is untouched.
@@ -45,7 +46,8 @@ public:
             visit(entry.task);
     }
 
-    // Changes with every add and remove, so a view can skip an unchanged list.
+    // Changes with every add and remove, and differs between lists, so a
+    // view can skip an unchanged list.
     std::uint64_t revision() const { return revision_; }
 
 private:
@@ -58,8 +60,8 @@ private:
     const Entry& entryAt(int index) const;
 
     std::vector<Entry> entries_;
-    std::uint64_t nextId_ = 0;
-    std::uint64_t revision_ = 0;
+    static std::uint64_t nextNumber();
+    std::uint64_t revision_ = nextNumber();
 };
 
 // Why a task was chosen.

@@ -31,6 +31,7 @@ class TTaskStatistics : public TSessionObserver {
 public:
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession&, const TCommand&, std::string_view) override { }
+    void sessionReset(const TSession&) override { *this = TTaskStatistics(); }
 
     // One record per task ever added, in the order added.
     const std::vector<TTaskRecord>& records() const { return records_; }

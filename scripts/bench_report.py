@@ -47,6 +47,26 @@ def model_figures():
     record("model tick, 1000 tasks, nearly full log", along["nearly_full_us"], "<= 15 us",
            along["nearly_full_us"] <= 15, " us")
     record("model tick ratio nearly full/empty", along["ratio"], "<= 1.2", along["ratio"] <= 1.2)
+    journal_figures(benches)
+
+
+def fresh_tick_figures():
+    def median_of(mode):
+        return statistics.median(float(subprocess.run([f"{build}/bench/fresh_tick_bench", mode], check=True,
+                                                      capture_output=True, text=True).stdout) for _ in range(7))
+    tick, floor = median_of("tick"), median_of("floor")
+    print(f"info  fresh-process tick, 1000 tasks: {tick:.3f} us; floor loop (reads the tasks, writes 12-byte rows): "
+          f"{floor:.3f} us (medians of 7 processes)")
+    record("fresh-process tick against the floor loop, 1000 tasks", tick / floor, "<= 1.2", tick / floor <= 1.2)
+
+
+def journal_figures(benches):
+    without = benches["BM_BatchThroughTheSession/journal:0"]["real_time"]
+    journaled = benches["BM_BatchThroughTheSession/journal:1"]["real_time"]
+    print(f"info  a 1 ms batch of 1000 tasks through the command layer: {without:.1f} us without the journal, "
+          f"{journaled:.1f} us with it")
+    record("the same batch with the session journal against without", journaled / without, "<= 1.1",
+           journaled / without <= 1.1)
 
 
 def replay_figures():
@@ -136,6 +156,16 @@ def window_figures():
            "<= 2", f["name_field_ratio_10mb_to_short"] <= 2)
     record("one 1 ms batch (16 ticks) of 1000 tasks with its refresh", f["batch16_ms_1000_tasks"], "<= 16 ms",
            f["batch16_ms_1000_tasks"] <= 16, " ms")
+    record("opening a scenario that fills the log with 1000 tasks, to pixels",
+           f["open_full_log_scenario_ms_1000_tasks"], "< 1500 ms", f["open_full_log_scenario_ms_1000_tasks"] < 1500,
+           " ms")
+    record("one undo (Ctrl+Z to repainted window), full log, 1000 tasks", f["undo_worst_ms_full_log_1000_tasks"],
+           "<= 100 ms", f["undo_worst_ms_full_log_1000_tasks"] <= 100, " ms")
+    print(f"info  undo at a full log of 1000 tasks: {f['undo_ms_full_log_1000_tasks']:.1f} ms on average over 20, "
+          f"history {f['undo_history_bytes_full_log_1000_tasks'] / 1024:.0f} KiB for "
+          f"{f['undo_history_steps_full_log_1000_tasks']:.0f} steps "
+          f"({f['undo_history_bytes_full_log_1000_tasks'] / f['log_rows_full_log_1000_tasks']:.2f} bytes a log row); "
+          f"ten queued Ctrl+Z (a held key) in {f['undo_10_queued_ms_full_log_1000_tasks']:.1f} ms")
     accessible = accessible_batch()
     record("the same with a screen reader's accessibility bus on", accessible, "<= 16 ms", accessible <= 16, " ms")
     program = [(rows, us) for kind, rows, us, _ in series if kind == "program"]
@@ -182,6 +212,7 @@ def write_series(series):
 
 
 model_figures()
+fresh_tick_figures()
 replay_figures()
 replay_memory_figures()
 series = window_figures()

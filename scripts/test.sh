@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the source format
-# check, a plain build and its tests (with the model tests also under
+# check, a plain build and its tests (in random order; the GoogleTest
+# programs also shuffled under several seeds, and the model tests under
 # valgrind memcheck), the package and its checks, an AddressSanitizer and
 # UndefinedBehaviorSanitizer build and its tests, and the fuzz targets
-# briefly.
+# briefly. A step that fails does not stop the others; the last line counts
+# the steps passed and failed, and the status is 1 when any failed.
 #   scripts/test.sh          everything
 #   scripts/test.sh --quick  the plain build and its tests only
 set -euo pipefail
@@ -20,7 +22,20 @@ check_format() {
 plain_build_and_tests() {
   echo "== plain build"
   scripts/build.sh build -DSCHEDULER_WERROR=ON
-  ctest --test-dir build --output-on-failure -j "$jobs"
+  ctest --test-dir build --output-on-failure -j "$jobs" --schedule-random
+}
+
+# CTest runs each GoogleTest case in a process of its own; shuffled within
+# one process, the cases show whether any depends on another's leftovers.
+shuffled_gtest_programs() {
+  echo "== GoogleTest programs, shuffled"
+  local program seed
+  for program in build/tests/model/model_tests build/tests/model/outofmemory_tests build/tests/replay/replay_tests; do
+    for seed in 1 2 3 4 5; do
+      "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >/dev/null \
+        || { echo "$program fails with --gtest_random_seed=$seed"; return 1; }
+    done
+  done
 }
 
 model_tests_under_valgrind() {
@@ -48,15 +63,38 @@ fuzz_briefly() {
   scripts/fuzz.sh 10
 }
 
+passed=0
+failed=0
+failures=()
+# Each step runs in a subshell of its own with errexit in force there.
+step() {
+  local status=0
+  set +e
+  (set -e; "$@")
+  status=$?
+  set -e
+  if [ "$status" -eq 0 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    failures+=("$1")
+    echo "-- $1 failed (status $status)"
+  fi
+}
+
 if [ "${1:-}" = "--quick" ]; then
-  scripts/install-deps.sh tests
-  plain_build_and_tests
-  exit 0
+  step scripts/install-deps.sh tests
+  step plain_build_and_tests
+else
+  step scripts/install-deps.sh tests bench package
+  step check_format
+  step plain_build_and_tests
+  step shuffled_gtest_programs
+  step model_tests_under_valgrind
+  step package_checks
+  step sanitized_build_and_tests
+  step fuzz_briefly
 fi
-scripts/install-deps.sh tests bench
-check_format
-plain_build_and_tests
-model_tests_under_valgrind
-package_checks
-sanitized_build_and_tests
-fuzz_briefly
+[ "$failed" -eq 0 ] || echo "failed: ${failures[*]}"
+echo "steps: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,17 +1,17 @@
 #include "errorreport.h"
 
+#include "memoryreserve.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-// Enough for Qt to lay out and show a box once the rest of the memory is
-// taken; large enough to be its own mapping, so freeing it returns it.
-constexpr std::size_t reserveBytes = 4u << 20;
+TErrorReport* current = nullptr;
+int reportsShowing = 0;
 
 TErrorReport::Answer& answer()
 {
@@ -55,14 +55,23 @@ QString withFullStop(const QString& message)
     return message;
 }
 
-TErrorReport::TErrorReport(QWidget* parent)
-    : parent_(parent), box_(makeBox(parent)), reserve_(std::malloc(reserveBytes))
+TErrorReport::TErrorReport(QWidget* parent) : parent_(parent), box_(makeBox(parent)), previous_(current)
 {
+    current = this;
 }
 
 TErrorReport::~TErrorReport()
 {
-    std::free(reserve_);
+    if (current == this)
+        current = previous_;
+}
+
+void TErrorReport::reportThroughTheWindow(const char* utf8Message) noexcept
+{
+    if (current)
+        current->report(utf8Message);
+    else
+        toStandardError(utf8Message);
 }
 
 void TErrorReport::answerWith(Answer answerToUse)
@@ -72,16 +81,20 @@ void TErrorReport::answerWith(Answer answerToUse)
 
 void TErrorReport::report(const char* utf8Message) noexcept
 {
-    std::free(reserve_);
-    reserve_ = nullptr;
+    memory_reserve::release();
+    ++reportsShowing;
     try {
         show(utf8Message);
     } catch (...) {
         toStandardError(utf8Message);
     }
-    // A report made while this one's box was open has set a reserve aside already.
-    if (!reserve_)
-        reserve_ = std::malloc(reserveBytes);
+    if (--reportsShowing == 0)
+        memory_reserve::refill();
+}
+
+bool TErrorReport::reporting() noexcept
+{
+    return reportsShowing > 0;
 }
 
 // A report made while the box is open (ticks go on behind it) gets a box

@@ -16,11 +16,15 @@ QString applicationTitle(const QString& executablePath);
 // after "." (so a message ending in ")" or "." gets none).
 QString withFullStop(const QString& message);
 
+// The message of an action that ran out of memory and was not done.
+inline constexpr const char* outOfMemoryMessage = "Недостаточно памяти: действие не выполнено";
+
 // The window's error box: modal, with the error icon and an OK button,
 // captioned with the application's title. Timers keep running while it is
-// open. The box and its icon are made with the window, and some memory is
-// set aside for showing it, so that a report still works when memory has
-// run out; if even that fails the message goes to standard error.
+// open. The box and its icon are made with the window, and the process's
+// memory reserve (memoryreserve.h) is given back for showing it, so that a
+// report still works when memory has run out; if even that fails the
+// message goes to standard error.
 class TErrorReport {
 public:
     using Answer = std::function<void(const QMessageBox& box)>;
@@ -35,11 +39,18 @@ public:
     // instead of opening it (for tests); an empty answer opens boxes again.
     static void answerWith(Answer answer);
 
+    // Reports `utf8Message` through the report made last that still lives,
+    // or on standard error when there is none.
+    static void reportThroughTheWindow(const char* utf8Message) noexcept;
+
+    // Whether a report is being shown (its box open) anywhere.
+    static bool reporting() noexcept;
+
 private:
     void show(const char* utf8Message);
     static void fillAndShow(QMessageBox& box, const char* utf8Message);
 
     QWidget* parent_;
     std::unique_ptr<QMessageBox> box_;
-    void* reserve_ = nullptr;
+    TErrorReport* previous_;
 };

@@ -1,13 +1,19 @@
 #include "startup.h"
 
+#include "application.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace {
@@ -20,9 +26,53 @@ struct THeldMessage {
 
 std::vector<THeldMessage> heldMessages;
 QtMessageHandler passOn = nullptr;
+std::terminate_handler defaultTerminate = nullptr;
+
+[[noreturn]] void endForWantOfMemory() noexcept
+{
+    std::fputs("Планировщику заданий не хватило памяти, и продолжать работу нельзя\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// What Qt says when it cannot go on for want of memory: a thread it could
+// not start (it would wait for it for ever), or the connection to the
+// display closed by the X library for want of memory (error 3); Qt would
+// end with an English line, or not end at all.
+bool qtCannotGoOn(QtMsgType type, const QString& text)
+{
+    if (type != QtWarningMsg && type != QtCriticalMsg)
+        return false;
+    return text.startsWith(QLatin1String("QThread::start: Thread creation error"))
+        || text.startsWith(QLatin1String("The X11 connection broke (error 3)"));
+}
+
+void watchForWantOfMemory(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (qtCannotGoOn(type, text))
+        endForWantOfMemory();
+    passOn(type, context, text);
+}
+
+// Memory ran out where nothing can catch it (a thread of Qt's own, or code
+// that may not throw): one line and status 1 rather than an abort.
+void onTerminate()
+{
+    if (const std::exception_ptr failure = std::current_exception()) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::bad_alloc&) {
+            endForWantOfMemory();
+        } catch (...) {
+        }
+    }
+    defaultTerminate();
+}
 
 void holdUntilTheDisplayIsOpen(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (qtCannotGoOn(type, text))
+        endForWantOfMemory();
     if (type != QtFatalMsg) {
         heldMessages.push_back({type, context.category, text});
         return;
@@ -50,13 +100,46 @@ int clampedStart(int designed, int length, int first, int available)
 
 } // namespace
 
-std::unique_ptr<QApplication> openApplication(int& argc, char** argv)
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv, QSize windowSize)
 {
+    defaultTerminate = std::set_terminate(onTerminate);
     passOn = qInstallMessageHandler(holdUntilTheDisplayIsOpen);
-    auto application = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(passOn);
+    // The application takes its own options out of argv; a second one needs them too.
+    std::vector<char*> arguments(argv, argv + argc + 1);
+    int count = argc;
+    std::unique_ptr<QApplication> application = std::make_unique<TApplication>(argc, argv);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const qreal requested = screen->devicePixelRatio();
+        const qreal scale = fittingScale(windowSize, screen->availableGeometry().size() * requested, requested);
+        if (scale < requested) {
+            const double factor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                : 1.0;
+            application.reset();
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(factor * scale / requested));
+            argc = count;
+            std::copy(arguments.begin(), arguments.end(), argv);
+            application = std::make_unique<TApplication>(argc, argv);
+        }
+    }
+    qInstallMessageHandler(watchForWantOfMemory);
     passHeldMessagesOn();
     return application;
+}
+
+qreal fittingScale(QSize size, QSize physicalArea, qreal requested)
+{
+    const auto fits = [&](qreal scale) {
+        return size.width() * scale <= physicalArea.width() && size.height() * scale <= physicalArea.height();
+    };
+    if (requested <= 1 || fits(requested))
+        return requested;
+    qreal scale = std::floor(requested * 4) / 4;
+    if (scale == requested)
+        scale -= 0.25;
+    while (scale > 1 && !fits(scale))
+        scale -= 0.25;
+    return std::max<qreal>(scale, 1);
 }
 
 bool installQtTranslation(QApplication& application)

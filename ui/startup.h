@@ -3,16 +3,22 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QtGlobal>
 
 #include <memory>
 
 class QApplication;
 
-// Makes the application object. Where no display can be opened it says so
-// in one Russian line on standard error and ends the program with status 1
-// (Qt itself would abort); messages Qt prints meanwhile are held until the
-// display is open, then passed on.
-std::unique_ptr<QApplication> openApplication(int& argc, char** argv);
+// Makes the application object (a TApplication). Where no display can be
+// opened it says so in one Russian line on standard error and ends the
+// program with status 1 (Qt itself would abort); messages Qt prints
+// meanwhile are held until the display is open, then passed on. From then
+// on, where Qt cannot go on for want of memory (a thread it cannot start,
+// memory run out where nothing can catch it), the program ends the same
+// way: one Russian line, status 1.
+// Where the window (`windowSize`) would not fit the primary screen at its
+// scale factor, the application is made anew at the fitting scale.
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv, QSize windowSize);
 
 // Loads Qt's own Russian texts (context menus, dialog buttons) from Qt's
 // translations folder; false when they are not installed.
@@ -22,3 +28,9 @@ bool installQtTranslation(QApplication& application);
 // wholly inside `available`, otherwise moved by the least amount that brings
 // it inside (to the area's top left corner when it is larger).
 QPoint placeWithin(QPoint designed, QSize size, const QRect& available);
+
+// The scale factor for a window of `size` (device-independent pixels) on an
+// area of `physicalArea` pixels, where the screen asks for `requested`: the
+// requested one when the window fits at it, otherwise the largest step of
+// 0.25 below it at which it fits, and never less than 1.
+qreal fittingScale(QSize size, QSize physicalArea, qreal requested);

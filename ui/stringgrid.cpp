@@ -38,6 +38,10 @@ void TStringGrid::refresh()
     const int rows = log_.rowCount();
     if (rows == rowCount_)
         return;
+    if (rows < rowCount_) {
+        takeBackRows(rows);
+        return;
+    }
     const bool newRowsVisible = rowCount_ <= topRow_ + fullyVisibleRows() + 1;
     const int firstNew = rowCount_;
     rowCount_ = rows;
@@ -46,6 +50,17 @@ void TStringGrid::refresh()
         viewport()->update();
     // One announcement for all the rows of a refresh, however many ticks brought them.
     announceRows(this, true, firstNew, rows - 1);
+}
+
+// The log was put back to fewer rows (a scenario opened in place of the run).
+void TStringGrid::takeBackRows(int rows)
+{
+    const int previous = rowCount_;
+    rowCount_ = rows;
+    currentRow_ = std::min(currentRow_, rows - 1);
+    updateScrollBars();
+    viewport()->update();
+    announceRows(this, false, rows, previous - 1);
 }
 
 int TStringGrid::fullyVisibleRows() const

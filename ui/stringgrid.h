@@ -22,7 +22,7 @@ public:
 
     explicit TStringGrid(const TStatusLog& log, QWidget* parent = nullptr);
 
-    // Takes up the rows the log gained since the last call.
+    // Takes up the rows the log gained (or lost) since the last call.
     void refresh();
 
     int rowCount() const { return rowCount_; }
@@ -46,6 +46,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    void takeBackRows(int rows);
     void announceCurrentCell();
     void showWholeTextTip(const QHelpEvent& event);
     // The cell under a point of the viewport: {column, row}, or {-1, -1}.

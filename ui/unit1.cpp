@@ -45,11 +45,23 @@ const char* messageOf(const std::exception_ptr& failure) noexcept
     } catch (const TOutOfMemory& outOfMemory) {
         return outOfMemory.what();
     } catch (const std::bad_alloc&) {
-        return "Недостаточно памяти: действие не выполнено";
+        return outOfMemoryMessage;
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {
         return "Unknown error";
+    }
+}
+
+// For a window that could not be brought up to date after its action was done.
+const char* messageOfRefresh(const std::exception_ptr& failure) noexcept
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return "Недостаточно памяти: действие выполнено, но окно показывает не всё";
+    } catch (...) {
+        return messageOf(failure);
     }
 }
 } // namespace
@@ -62,12 +74,15 @@ TForm1::TForm1(QWidget* parent)
 {
     session_.addObserver(&journal_);
     session_.addObserver(&statistics_);
+    session_.addObserver(&undoHistory_);
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Планировщик заданий"));
     setFixedSize(clientWidth, clientHeight);
     move(placeWithin(designedPosition, size(), screen()->availableGeometry()));
     createControls();
+    createScenarioActions();
+    createUndoActions();
     errorReport_ = std::make_unique<TErrorReport>(this);
     setTabOrder();
     connectHandlers();
@@ -104,22 +119,33 @@ void TForm1::connectHandlers()
 }
 
 // Qt must never see an exception leave a slot, so every handler runs here.
+// The window is brought up to date whether or not the handler got through;
+// the box says the action was not done only when it was not.
 void TForm1::runHandler(void (*call)(void*), void* handler) noexcept
 {
     std::exception_ptr failure;
     try {
         call(handler);
-        refreshDisplay();
-        return;
     } catch (...) {
         failure = std::current_exception();
     }
+    const std::exception_ptr refreshFailure = refreshDisplayCatching();
+    if (failure) {
+        errorReport_->report(messageOf(failure));
+    } else if (refreshFailure) {
+        errorReport_->report(messageOfRefresh(refreshFailure));
+        refreshDisplayCatching();
+    }
+}
+
+std::exception_ptr TForm1::refreshDisplayCatching() noexcept
+{
     try {
         refreshDisplay();
+        return nullptr;
     } catch (...) {
-        // The failure being reported is the one the user needs to see.
+        return std::current_exception();
     }
-    errorReport_->report(messageOf(failure));
 }
 
 void TForm1::FormCreate()

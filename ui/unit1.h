@@ -3,13 +3,19 @@
 #include "journal.h"
 #include "session.h"
 #include "taskstatistics.h"
+#include "undohistory.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -62,8 +68,31 @@ public:
     // Performs the ticks that came due, at the local time of now.
     void tickerTimer(int dueTicks = 1);
 
+    // The run kept as a scenario (unit1_scenario.cpp): Ctrl+S writes the
+    // journal to a file chosen in a dialog, Ctrl+O replays a chosen file in
+    // place of the run, Ctrl+Shift+C copies the journal, Ctrl+C in the grid
+    // copies its current cell. The same commands are in the context menus
+    // of the list box and the grid.
+    void saveScenario();
+    void openScenario();
+    // Replays the scenario at `path` in place of the run; an unreadable file
+    // or line is reported and changes nothing. False when nothing was opened.
+    bool openScenarioFile(const QString& path);
+    void copyJournal();
+    void copyGridCell();
+
+    // Going back (unit1_undo.cpp): Ctrl+Z undoes the last tick or command,
+    // Ctrl+Shift+Z and Ctrl+Y redo it, also in the context menus; while the
+    // ticks run they only beep. Both stop the ticks.
+    void undo();
+    void redo();
+    // Puts the run back to the moment after tick `tick` (counted from 1), ticks off.
+    void returnToTick(int tick);
+    const TUndoHistory& undoHistory() const { return undoHistory_; }
+
 private:
     void runHandler(void (*call)(void*), void* handler) noexcept;
+    std::exception_ptr refreshDisplayCatching() noexcept;
     void createControls();
     void createPanel1(QWidget* panel);
     void createPanel2(QWidget* panel);
@@ -71,6 +100,16 @@ private:
     void setTabOrder();
     void connectHandlers();
     void connectClick(TButton* button, void (TForm1::*handler)());
+    void createScenarioActions();
+    QAction* addCommand(const QString& text, const QKeySequence& keys, void (TForm1::*handler)());
+    void addContextMenu(QWidget* widget, const QList<QAction*>& actions);
+    void saveScenarioTo(const QString& path);
+    void replayInPlace(const std::string& text, const std::vector<TCommand>& commands);
+    void createUndoActions();
+    void requestSteps(int steps);
+    void performRequestedSteps();
+    void refuseWhileTicking();
+    void goToStep(std::int64_t step);
     void refreshDisplay();
     void showShownName();
 
@@ -78,6 +117,9 @@ private:
     TSession session_;
     TJournal journal_;
     TTaskStatistics statistics_;
+    TUndoHistory undoHistory_;
+    std::int64_t requestedSteps_ = 0;
+    bool stepsQueued_ = false;
     TTicker* ticker_ = nullptr;
     std::unique_ptr<TErrorReport> errorReport_;
     std::string displayedName_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
 
 namespace {
@@ -200,24 +201,13 @@ TEST(StatusLog, OnlyTheHeaderRowCanBeSet)
     EXPECT_EQ(log.cell(0, 1), "A");
 }
 
-// Fills the real log to one row short of its capacity, once for all tests
-// that need a nearly full log.
+// The real log filled to one row short of its capacity, afresh for each
+// test: a test may take the last row.
 class NearlyFullLog : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        log_ = new TStatusLog;
-        test_support::fillLogTo(*log_, TStatusLog::capacity - 1);
-    }
-    static void TearDownTestSuite()
-    {
-        delete log_;
-        log_ = nullptr;
-    }
-    static TStatusLog* log_;
+    void SetUp() override { test_support::fillLogTo(*log_, TStatusLog::capacity - 1); }
+    std::unique_ptr<TStatusLog> log_ = std::make_unique<TStatusLog>();
 };
-
-TStatusLog* NearlyFullLog::log_ = nullptr;
 
 TEST_F(NearlyFullLog, RefusesATickThatWouldNotFitWithoutWritingAnyOfIt)
 {

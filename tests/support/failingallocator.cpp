@@ -9,6 +9,7 @@ namespace {
 constexpr long disarmed = -1;
 thread_local long successesLeft = disarmed;
 thread_local long failed = 0;
+thread_local bool onlyOnce = false;
 
 bool shouldFail() noexcept
 {
@@ -19,6 +20,8 @@ bool shouldFail() noexcept
         return false;
     }
     ++failed;
+    if (onlyOnce)
+        successesLeft = disarmed;
     return true;
 }
 
@@ -47,7 +50,14 @@ namespace failing_allocator {
 void failAfter(long successes)
 {
     failed = 0;
+    onlyOnce = false;
     successesLeft = successes;
+}
+
+void failOnceAfter(long successes)
+{
+    failAfter(successes);
+    onlyOnce = true;
 }
 
 void disarm()

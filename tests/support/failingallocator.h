@@ -9,6 +9,8 @@ namespace failing_allocator {
 // them throws std::bad_alloc (or returns null, for the nothrow forms)
 // until disarm().
 void failAfter(long successes);
+// As failAfter, but only one allocation fails: the ones after it succeed.
+void failOnceAfter(long successes);
 void disarm();
 // Allocations that failed since the last failAfter().
 long failures();

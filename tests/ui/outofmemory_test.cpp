@@ -7,6 +7,7 @@
 #include "ticker.h"
 #include "unit1.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -114,6 +115,34 @@ private slots:
             ::operator delete(::operator new(64));
         });
         QCOMPARE(shown_, QStringList {QStringLiteral("Недостаточно памяти: действие не выполнено.")});
+    }
+
+    // The action got through but the window could not show all of it: the
+    // box must not say the action was not done, and the window catches up.
+    void aRefreshWithoutMemoryAfterADoneActionSaysItWasDone()
+    {
+        const std::string longName = "Задача с длинным именем, которое не помещается в строку";
+        form_->dispatch([this, &longName] {
+            TTaskList& tasks = form_->scheduler().tasks();
+            tasks.removeAt(0);
+            tasks.removeAt(0);
+            tasks.add(longName, makeTask(longName, 5, 99));
+            // The first ends the run of the removed task, the second chooses.
+            form_->tickerTimer(2);
+            // The window's copy of the shown name is the first allocation
+            // of bringing it up to date.
+            failing_allocator::failOnceAfter(0);
+        });
+        const bool refreshFailed = failing_allocator::failures() == 1;
+        failing_allocator::disarm();
+
+        QVERIFY(refreshFailed);
+        QCOMPARE(shown_,
+            QStringList {QStringLiteral("Недостаточно памяти: действие выполнено, но окно показывает не всё.")});
+        QCOMPARE(form_->scheduler().shownName(), longName);
+        const auto* shownName = form_->findChild<QLabel*>(QStringLiteral("lbName"));
+        QVERIFY(shownName);
+        QCOMPARE(shownName->accessibleName(), QString::fromStdString(longName));
     }
 
     // Showing the box needs memory; with none to be had the message goes to

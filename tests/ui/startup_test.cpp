@@ -33,6 +33,26 @@ private slots:
         QCOMPARE(placeWithin({280, 176}, {625, 367}, available), position);
     }
 
+    void scaleThatFits_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<qreal>("requested");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("fits at the requested scale") << QSize(2560, 1440) << 2.0 << 2.0;
+        QTest::newRow("800x480 at 2: 1.25") << QSize(800, 480) << 2.0 << 1.25;
+        QTest::newRow("800x480 at 1.5: 1.25") << QSize(800, 480) << 1.5 << 1.25;
+        QTest::newRow("1280x720 at 3: 1.75") << QSize(1280, 720) << 3.0 << 1.75;
+        QTest::newRow("smaller than the window at 1: 1") << QSize(600, 300) << 2.0 << 1.0;
+        QTest::newRow("scale 1 is kept") << QSize(600, 300) << 1.0 << 1.0;
+    }
+    void scaleThatFits()
+    {
+        QFETCH(QSize, area);
+        QFETCH(qreal, requested);
+        QFETCH(qreal, scale);
+        QCOMPARE(fittingScale({625, 367}, area, requested), scale);
+    }
+
     // CTest runs this once more on an 800x480 screen, where it must move.
     void windowStaysWhollyOnTheScreen()
     {

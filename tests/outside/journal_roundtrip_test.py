@@ -1,0 +1,211 @@
+"""The run kept, from outside: random commands given to the real window
+with the mouse and the keyboard (xdotool) at 1 to 50 ms apart, with ticks
+at 1 ms and at 100 ms: buttons, typed names with blanks, quotes, a tab and
+Cyrillic, clicks on list lines, edits and blocking of the running task,
+removals, interval 0. Then the journal copied with Ctrl+Shift+C and
+replayed by scheduler-replay gives the window's log cell for cell, all four
+columns, as a screen reader reads the grid (AT-SPI). The run saved with
+Ctrl+S through the file dialog and opened by a second program shows the
+same list lines, shown values and log; a bad scenario opened with Ctrl+O is
+reported with its line and changes nothing.
+
+    journal_roundtrip_test.py SCHEDULER SCHEDULER_REPLAY SEED"""
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+from atspi_client import check, named, wait_for
+
+program, replay_tool, seed = sys.argv[1], sys.argv[2], int(sys.argv[3])
+names = ["Первая", "с пробелом", 'в "кавычках"', "таб\tуляция", "A", "Ёж"]
+work = tempfile.mkdtemp()
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], check=True)
+
+
+def centre(node):
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def click(node):
+    x, y = centre(node)
+    xdotool("mousemove", str(x), str(y), "click", "1")
+
+
+def type_into(node, text):
+    """Clicks into a field, selects what it holds and types over it."""
+    click(node)
+    xdotool("key", "ctrl+a", "BackSpace")
+    parts = text.split("\t")
+    for index, part in enumerate(parts):
+        if part:
+            xdotool("type", "--delay", "1", part)
+        if index < len(parts) - 1:
+            # A tab typed into a field would move the focus: pasted instead.
+            subprocess.run(["xclip", "-selection", "clipboard"], input=b"\t", check=True)
+            xdotool("key", "ctrl+v")
+
+
+def button(window, caption):
+    return named(window, pyatspi.ROLE_PUSH_BUTTON, caption)
+
+
+def box(window, name, index=0):
+    """The index-th number box of that name: "Приоритет:" names the new
+    task's, the current task's and the editor's, in that order."""
+    return pyatspi.findAllDescendants(window, lambda n: n.getRole() == pyatspi.ROLE_SPIN_BUTTON and n.name == name)[index]
+
+
+def grid_cells(window):
+    table = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач").queryTable()
+    return [[table.getAccessibleAt(row, column).name for column in range(4)] for row in range(table.nRows)]
+
+
+def list_lines(window):
+    tasks = named(window, pyatspi.ROLE_LIST, "Список запущенных задач:")
+    return [tasks.getChildAtIndex(i).name for i in range(tasks.childCount)]
+
+
+def shown(window):
+    label = pyatspi.findDescendant(window, lambda n: n.getRole() == pyatspi.ROLE_LABEL and
+                                   n.get_index_in_parent() >= 0 and
+                                   n.queryComponent().getExtents(pyatspi.WINDOW_COORDS).y in range(60, 70) and
+                                   n.queryComponent().getExtents(pyatspi.WINDOW_COORDS).x >= 520)
+    values = [box(window, "Приоритет:", 1).queryValue().currentValue,
+              box(window, "Осталось действий:").queryValue().currentValue]
+    return (label.name if label else ""), values
+
+
+def random_command(window, rng):
+    tasks = named(window, pyatspi.ROLE_LIST, "Список запущенных задач:")
+    choice = rng.randrange(11)
+    if choice <= 2:
+        type_into(named(window, pyatspi.ROLE_TEXT, "Имя:"), rng.choice(names))
+        type_into(box(window, "Число действий:"), str(rng.randrange(0, 6)))
+        type_into(box(window, "Приоритет:"), str(rng.randrange(0, 4)))
+        click(button(window, "Добавить задачу"))
+    elif choice == 3 and tasks.childCount:
+        click(tasks.getChildAtIndex(rng.randrange(tasks.childCount)))
+        click(button(window, "Снять задачу"))
+    elif choice in (4, 5) and tasks.childCount:
+        click(tasks.getChildAtIndex(rng.randrange(tasks.childCount)))
+        fields = [n for n in pyatspi.findAllDescendants(window, lambda n: n.getRole() == pyatspi.ROLE_TEXT and
+                                                          n.name == "Имя:")]
+        if rng.random() < 0.4:
+            type_into(fields[-1], rng.choice(names) + " 2")
+        if rng.random() < 0.5:
+            type_into(box(window, "Приоритет:", 2), str(rng.randrange(0, 4)))
+        if rng.random() < 0.3:
+            type_into(box(window, "Число действий:", 1), str(rng.randrange(0, 6)))
+        if rng.random() < 0.5:
+            click(named(window, pyatspi.ROLE_CHECK_BOX, "Заблокировано"))
+        click(button(window, "Сохранить изменения"))
+    elif choice == 6:
+        click(button(window, "Прервать задачу"))
+    elif choice == 7:
+        click(button(window, "Запуск моделирования"))
+    elif choice == 8:
+        type_into(box(window, "Длительность действия, мс:"), str(rng.choice([0, 1, 1, 100])))
+    elif choice == 9:
+        click(button(window, "Остановка моделирования"))
+    time.sleep(rng.uniform(0.001, 0.05))
+
+
+def start(arguments=()):
+    process = subprocess.Popen([program, *arguments])
+
+    def found():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == process.pid:
+                return named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий")
+        return None
+
+    return process, wait_for("the window", found)
+
+
+def choose_file_in_dialog(path):
+    """Types the path into the file dialog that has the focus and accepts it."""
+    time.sleep(1)
+    xdotool("key", "ctrl+a")
+    xdotool("type", "--delay", "1", path)
+    xdotool("key", "Return")
+
+
+first, window = start()
+second = None
+try:
+    rng = random.Random(seed)
+    x, y = centre(window)
+    xdotool("mousemove", str(x), str(y))
+    for _ in range(100):
+        random_command(window, rng)
+    click(button(window, "Остановка моделирования"))
+    time.sleep(0.3)
+
+    click(named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач"))
+    xdotool("key", "ctrl+shift+c")
+    journal = wait_for("the journal on the clipboard", lambda: subprocess.run(
+        ["xclip", "-selection", "clipboard", "-o"], capture_output=True).stdout.decode() or None)
+    check(journal.startswith("# Планировщик заданий"), "Ctrl+Shift+C copied the journal")
+    journal_path = os.path.join(work, "copied.scenario")
+    with open(journal_path, "w", encoding="utf-8") as copied:
+        copied.write(journal)
+    replayed = subprocess.run([replay_tool, journal_path, "--log", "-"], capture_output=True, text=True)
+    rows = [line.split("\t")[1:] for line in replayed.stdout.splitlines()]
+    rows = [[cell.replace("\\t", "\t").replace("\\n", "\n").replace("\\\\", "\\") for cell in row] for row in rows]
+    cells = grid_cells(window)
+    check(len(cells) > 1, f"the run logged {len(cells) - 1} rows")
+    check(rows == cells, f"the replayed journal gives the window's log cell for cell ({len(rows)} rows)")
+
+    saved = os.path.join(work, "saved.scenario")
+    xdotool("key", "ctrl+s")
+    choose_file_in_dialog(saved)
+    wait_for("the saved file", lambda: os.path.exists(saved))
+    with open(saved, encoding="utf-8") as text:
+        check(text.read() == journal, "Ctrl+S wrote the journal through the file dialog")
+
+    second, reopened = start([saved])
+    wait_for("the opened run", lambda: len(grid_cells(reopened)) == len(cells))
+    check(grid_cells(reopened) == cells, "the second program shows the same log")
+    check(list_lines(reopened) == list_lines(window), "the second program shows the same list lines")
+    check(shown(reopened) == shown(window), f"the second program shows the same current task {shown(window)}")
+
+    # Both windows open at the same place; keys go to the one under the pointer.
+    second.terminate()
+    second.wait(10)
+    second = None
+
+    bad = os.path.join(work, "bad.scenario")
+    with open(bad, "w", encoding="utf-8") as text:
+        text.write("add A 1 1\nfrobnicate\n")
+    x, y = centre(window)
+    xdotool("mousemove", str(x), str(y))
+    click(named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач"))
+    xdotool("key", "ctrl+o")
+    choose_file_in_dialog(bad)
+
+    def box_texts():
+        texts = []
+        for dialog in pyatspi.findAllDescendants(window.parent, lambda n: n.getRole() in (
+                pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and n.name != "Планировщик заданий"):
+            texts += [n.name for n in pyatspi.findAllDescendants(dialog, lambda n: n.getRole() == pyatspi.ROLE_LABEL)]
+        return texts
+
+    texts = wait_for("the error box naming the line", lambda: [t for t in box_texts() if f"{bad}:2:" in t])
+    check(True, f"the error box names the line: {texts[0]!r}")
+    xdotool("key", "Return")
+    time.sleep(0.3)
+    check(grid_cells(window) == cells, "the bad scenario changed nothing")
+finally:
+    for process in (first, second):
+        if process:
+            process.terminate()
+            process.wait(10)
