@@ -1,7 +1,10 @@
 // Scenario text through the tool's first pass, the replay and every output:
 // any bytes, tick counts up to past 64 bits; the chart must stay
-// well-formed text for XML whatever the names hold.
+// well-formed text for XML whatever the names hold, and the replay's own
+// log and statistics must check as right answers.
+#include "answercheck.h"
 #include "chart.h"
+#include "choicetracker.h"
 #include "outputs.h"
 #include "replayrun.h"
 #include "safetext.h"
@@ -53,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     TReplay replay([](int, const std::string&) {});
+    std::ostringstream why;
+    TChoiceTracker choices(&why);
+    replay.addObserver(&choices);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::optional<TCommand> command = parseScenarioLine(lines[i], static_cast<int>(i + 1));
         if (command && !replay.perform(*command))
@@ -67,5 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string svg = chart.str();
     require(isXmlSafe(svg), "the chart holds text XML does not allow");
     require(svg.ends_with("</svg>\n"), "the chart is not complete");
+    require(checkAnswer(log.str(), "log", replay, choices).matches, "the replay's own log is not a right answer");
+    require(checkAnswer(stats.str(), "stats", replay, choices).matches, "its own statistics are not a right answer");
     return 0;
 }

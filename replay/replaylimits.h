@@ -10,6 +10,7 @@ namespace replayLimits {
 inline constexpr std::int64_t lineBytes = 1 << 20;
 // A whole scenario, in bytes; with lineBytes it bounds the lines too.
 inline constexpr std::int64_t scenarioBytes = std::int64_t {1} << 30;
-// The ticks of all "tick N" lines together.
-inline constexpr std::int64_t ticks = std::int64_t {1} << 24;
+// The ticks of all "tick N" lines together. The statistics keep 8 bytes a
+// tick, so this bounds them to tens of megabytes whatever the scenario.
+inline constexpr std::int64_t ticks = std::int64_t {1} << 22;
 } // namespace replayLimits

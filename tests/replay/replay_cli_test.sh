@@ -76,14 +76,14 @@ no_temporaries "out of memory"
 # Huge tick counts end at once: past the stated limit with a message; at it, they run.
 printf 'start\ntick 2147483647\n' | { timeout 20 "$tool" - --chart a.svg 2>err; echo $? >status; }
 status=$(cat status)
-expect_failure 2 "<stdin>:2: такты сценария вместе больше 16777216" "tick 2147483647"
+expect_failure 2 "<stdin>:2: такты сценария вместе больше 4194304" "tick 2147483647"
 [ ! -e a.svg ] || fail "a chart written for a scenario past the limit"
-printf 'start\ntick 16777000\nadd A 3 1\ntick 200\n' | { timeout 60 "$tool" - --chart big.svg --log big.tsv >/dev/null 2>err; echo $? >status; }
-[ "$(cat status)" -eq 0 ] || fail "16777200 ticks: $(cat status) $(cat err)"
-xmllint --noout big.svg || fail "the chart of 16777200 ticks"
-grep -q "^16777004	A	1	Выполняется" big.tsv || fail "tick numbers past 2^24"
+printf 'start\ntick 4194100\nadd A 3 1\ntick 200\n' | { timeout 60 "$tool" - --chart big.svg --log big.tsv >/dev/null 2>err; echo $? >status; }
+[ "$(cat status)" -eq 0 ] || fail "4194300 ticks: $(cat status) $(cat err)"
+xmllint --noout big.svg || fail "the chart of 4194300 ticks"
+grep -q "^4194104	A	1	Выполняется" big.tsv || fail "tick numbers past 2^22"
 printf 'tick 99999999999999999999999\n' | run -
-expect_failure 2 "<stdin>:1: такты сценария вместе больше 16777216" "a tick count past 64 bits"
+expect_failure 2 "<stdin>:1: такты сценария вместе больше 4194304" "a tick count past 64 bits"
 
 # Links, FIFOs and devices are written through, never replaced.
 printf 'content\n' >target
@@ -145,6 +145,12 @@ expect_failure 2 "word.scenario:1: неизвестная команда: flyxxx
 (ulimit -v 60000; "$tool" many.scenario --log many.tsv >/dev/null 2>err); status=$?
 [ "$status" -eq 3 ] || fail "2 million tick lines in 60 MB: status $status $(cat err)"
 [ "$(wc -l <many.tsv)" -eq 1048559 ] || fail "the log of 2 million tick lines"
+
+{ echo 'add A 1000000 1'; echo start; yes 'tick 1' | head -n 10000000; } >ten-million.scenario
+(ulimit -v 60000; "$tool" ten-million.scenario --log ten-million.tsv >/dev/null 2>err); status=$?
+expect_failure 2 "ten-million.scenario:4194307: такты сценария вместе больше 4194304" "10 million tick lines"
+[ ! -e ten-million.tsv ] || fail "a log written for a scenario past the tick limit"
+rm ten-million.scenario
 
 # Outputs never land on the scenario or on one another.
 cp "$here/ab.scenario" mine.scenario
