@@ -17,7 +17,12 @@ cmp -s a.scenario b.scenario || fail "one seed, two scenarios"
 for seed in $(seq 1 100); do
   for events in "" --events; do
     "$tool" --generate $((seed % 40 + 1)) --seed "$seed" $events >g.scenario || fail "--generate seed $seed $events"
-    "$tool" g.scenario --log g.tsv >/dev/null 2>err || fail "seed $seed $events replays with status $?: $(cat err)"
+    "$tool" g.scenario --log g.tsv --stats g.stats >/dev/null 2>err || fail "seed $seed $events replays with status $?: $(cat err)"
+    [ "$seed" -le 20 ] || continue
+    awk -F'\t' 'NR > 1 && $4 == "Выполняется" { print $1 "\t" $2 }' g.tsv >g.two
+    for answer in g.tsv g.stats g.two; do
+      "$tool" g.scenario --expect "$answer" >/dev/null 2>err || fail "seed $seed $events: its own $answer: $(cat err)"
+    done
   done
 done
 
