@@ -1,31 +1,24 @@
 #include "replaytool.h"
 
 #include "answercheck.h"
+#include "answerfile.h"
 #include "chart.h"
 #include "choicetracker.h"
 #include "exercisegenerator.h"
-#include "fdstream.h"
 #include "fileidentity.h"
 #include "outputfile.h"
 #include "outputs.h"
 #include "replayrun.h"
 #include "safetext.h"
 #include "scenarioinput.h"
-#include "systemerror.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// An answer is read whole; it is a student's table, far smaller than this.
-constexpr std::size_t maxAnswerBytes = std::size_t {256} << 20;
 
 struct TPlannedOutput {
     std::unique_ptr<TOutputFile> file;
@@ -70,35 +63,6 @@ bool standardOutputTaken(const std::vector<TPlannedOutput>& outputs)
 {
     return std::any_of(
         outputs.begin(), outputs.end(), [](const TPlannedOutput& output) { return output.file->isStandardOutput(); });
-}
-
-std::string readAnswer(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const auto fail = [&](const std::string& reason) {
-        throw TReplayFailure(replayUnreadable, terminalText(path, 200) + ": " + reason);
-    };
-    if (fd < 0)
-        fail(systemReason(errno));
-    std::string text;
-    std::vector<char> buffer(1u << 16);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : 0;
-            ::close(fd);
-            if (error)
-                fail(systemReason(error));
-            return text;
-        }
-        if (text.size() + static_cast<std::size_t>(n) > maxAnswerBytes) {
-            ::close(fd);
-            fail("ответ длиннее " + std::to_string(maxAnswerBytes) + " байт");
-        }
-        text.append(buffer.data(), static_cast<std::size_t>(n));
-    }
 }
 
 } // namespace
