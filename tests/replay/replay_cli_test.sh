@@ -5,6 +5,7 @@
 set -uo pipefail
 tool=$1
 version=$2
+sanitized=${3:-0} # AddressSanitizer reserves more address space than any ulimit -v here allows
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -12,6 +13,12 @@ cd "$work" || exit 1
 export TMPDIR=$work/tmp
 mkdir "$TMPDIR"
 fail() { echo "FAIL: $*"; exit 1; }
+# Runs a command with at most $1 kB of address space (with no limit in a sanitized build).
+limited() {
+  local kb=$1
+  shift
+  if [ "$sanitized" = 1 ]; then "$@"; else (ulimit -v "$kb"; exec "$@"); fi
+}
 
 # Runs the tool with the arguments given, standard error into ./err, and
 # keeps its status in $status.
@@ -57,11 +64,11 @@ run full.scenario --log /dev/full >/dev/null
 
 # Outputs cut when memory runs short: written whole, or not at all with status 6.
 printf 'add A 1000000 1\nstart\ntick 400000\n' >long.scenario
-(ulimit -v 60000; "$tool" long.scenario --log long.tsv --chart long.svg --stats long.stats >/dev/null 2>err); status=$?
+limited 60000 "$tool" long.scenario --log long.tsv --chart long.svg --stats long.stats >/dev/null 2>err; status=$?
 [ "$status" -eq 0 ] || fail "400000 ticks in 60 MB: status $status $(cat err)"
 [ "$(wc -l <long.tsv)" -eq 400001 ] && tail -1 long.tsv | grep -q "^400000	A	1	Выполняется	" || fail "the log was cut"
 xmllint --noout long.svg || fail "the chart of 400000 ticks"
-for limit in 8000 12000 16000 20000 24000; do
+for limit in $([ "$sanitized" = 1 ] || echo 8000 12000 16000 20000 24000); do
   rm -f cut.tsv
   (ulimit -v $limit; "$tool" long.scenario --log cut.tsv >/dev/null 2>err); status=$?
   if [ "$status" -eq 0 ]; then
@@ -135,19 +142,19 @@ expect_failure 5 "стандартный вывод: закрыт" "a closed sta
 expect_failure 5 "стандартный вывод: нет места на устройстве" "a full standard output"
 
 # Input is bounded: an endless line, a huge word, millions of lines.
-(ulimit -v 100000; timeout 20 "$tool" /dev/zero 2>err); status=$?
+limited 100000 timeout 20 "$tool" /dev/zero 2>err; status=$?
 expect_failure 2 "/dev/zero:1: строка длиннее 1048576 байт" "/dev/zero"
 { printf 'fly'; head -c 900000 /dev/zero | tr '\0' x; printf '\n'; } >word.scenario
 run word.scenario
 expect_failure 2 "word.scenario:1: неизвестная команда: flyxxx.*…$" "a huge unknown word"
 [ "$(wc -c <err)" -lt 1000 ] || fail "the huge word was echoed whole"
 { echo 'add A 1000000 1'; echo 'add B 1000000 1'; echo start; yes 'tick 1' | head -n 2000000; } >many.scenario
-(ulimit -v 60000; "$tool" many.scenario --log many.tsv >/dev/null 2>err); status=$?
+limited 60000 "$tool" many.scenario --log many.tsv >/dev/null 2>err; status=$?
 [ "$status" -eq 3 ] || fail "2 million tick lines in 60 MB: status $status $(cat err)"
 [ "$(wc -l <many.tsv)" -eq 1048559 ] || fail "the log of 2 million tick lines"
 
 { echo 'add A 1000000 1'; echo start; yes 'tick 1' | head -n 10000000; } >ten-million.scenario
-(ulimit -v 60000; "$tool" ten-million.scenario --log ten-million.tsv >/dev/null 2>err); status=$?
+limited 60000 "$tool" ten-million.scenario --log ten-million.tsv >/dev/null 2>err; status=$?
 expect_failure 2 "ten-million.scenario:4194307: такты сценария вместе больше 4194304" "10 million tick lines"
 [ ! -e ten-million.tsv ] || fail "a log written for a scenario past the tick limit"
 rm ten-million.scenario
