@@ -5,6 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr const char* statusesText = "Коды выхода:\n"
@@ -16,6 +19,19 @@ constexpr const char* statusesText = "Коды выхода:\n"
                                      "  5  вывод не записан; ни один не изменён\n"
                                      "  6  не хватило памяти; ничего не записано\n"
                                      "  7  командная строка не понята\n";
+
+// Where the package put the documentation: under the prefix the program
+// itself was installed in (PREFIX/bin/scheduler-replay gives
+// PREFIX/share/doc/scheduler), as the package's prefix is chosen when it is
+// made, not when the program is built; the Debian package's place otherwise.
+std::string installedDocDir()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && program.parent_path().filename() == SCHEDULER_BIN_DIR)
+        return (program.parent_path().parent_path() / SCHEDULER_DOC_DIR).string();
+    return "/usr/" SCHEDULER_DOC_DIR;
+}
 
 // The option a CLI11 message starts with ("--log: 1 required TEXT missing").
 std::string optionNamed(const std::string& message)
@@ -92,7 +108,7 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
                     "  scheduler-replay --generate 5 --seed 42 --events > упражнение.scenario\n"
                     "  scheduler-replay упражнение.scenario --expect ответ.tsv --why почему.tsv\n")
         + statusesText + "Сообщение об ошибке — одна строка «scheduler-replay: ошибка: …».\n"
-        + "Формат сценария: " SCHEDULER_DOC_DIR "/replay.md, примеры: " SCHEDULER_DOC_DIR "/examples/");
+        + "Формат сценария: " + installedDocDir() + "/replay.md, примеры: " + installedDocDir() + "/examples/");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
