@@ -1,5 +1,7 @@
 // The replay tool on a scenario that fills the whole log: 1000 tasks ticked
-// until the log is full (1,048 ticks), read, replayed and its TSV written.
+// until the log is full (1,048 ticks), read, replayed and its TSV written
+// through the tool's own output file.
+#include "outputfile.h"
 #include "outputs.h"
 #include "replayrun.h"
 #include "scenario.h"
@@ -7,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -27,11 +28,13 @@ void BM_ReplayFullLogAndWriteTsv(benchmark::State& state)
     for (auto _ : state) {
         TReplay replay([](int, const std::string&) {});
         const bool whole = replay.run(parseScenario(scenario));
-        std::ostringstream log;
-        writeLogTsv(replay, log);
-        std::string error;
-        if (whole || !writeWholeFile(path, log.str(), error))
-            state.SkipWithError("the log did not fill, or the TSV could not be written");
+        TOutputFile log(path);
+        log.open();
+        writeLogTsv(replay, log.stream());
+        log.finishStaging();
+        log.commit();
+        if (whole)
+            state.SkipWithError("the log did not fill");
         state.counters["rows"] = replay.scheduler().log().rowCount();
     }
     std::remove(path.c_str());

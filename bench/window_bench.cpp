@@ -39,6 +39,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -619,6 +620,61 @@ void openScenarioThatFillsTheLog()
     figure("open_full_log_scenario_rows", form->scheduler().log().rowCount());
 }
 
+// A full log of 1000 tasks, every task and tick through the session so
+// that each is a step; then the time from Ctrl+Z on the grid to the
+// repainted window, one undo at a time, and the memory the undo takes.
+void undoAtAFullLog()
+{
+    constexpr int tasks = 1000;
+    auto form = shownForm(0);
+    TSession& session = form->session();
+    for (int i = 0; i < tasks; ++i)
+        session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
+    session.setInterval(1);
+    session.start();
+    for (std::uint32_t tick = 0; session.scheduler().log().hasRoomFor(tasks); ++tick)
+        session.tick(TTimeOfDay::fromSecondsOfDay(36000 + tick / 16));
+    session.stop();
+    form->dispatch([] {});
+    auto* grid = form->findChild<QWidget*>(QStringLiteral("StringGrid1"));
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        std::fprintf(stderr, "the window did not become active: shortcuts reach no one\n");
+    grid->setFocus();
+    QApplication::processEvents();
+    const int fullRows = form->scheduler().log().rowCount();
+    constexpr int undos = 20;
+    double worst = 0;
+    double total = 0;
+    for (int i = 0; i < undos; ++i) {
+        const std::int64_t before = form->undoHistory().done();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        while (form->undoHistory().done() == before && timer.elapsed() < 10000)
+            QApplication::processEvents();
+        form->repaint();
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        worst = std::max(worst, ms);
+        total += ms;
+    }
+    // A held key: ten repeats queued before the first is handled go as one jump.
+    const std::int64_t before = form->undoHistory().done();
+    QElapsedTimer held;
+    held.start();
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    while (form->undoHistory().done() > before - 10 && held.elapsed() < 10000)
+        QApplication::processEvents();
+    form->repaint();
+    figure("undo_10_queued_ms_full_log_1000_tasks", static_cast<double>(held.nsecsElapsed()) / 1e6);
+    figure("undo_ms_full_log_1000_tasks", total / undos);
+    figure("undo_worst_ms_full_log_1000_tasks", worst);
+    figure("undo_history_bytes_full_log_1000_tasks", static_cast<double>(form->undoHistory().memoryBytes()));
+    figure("undo_history_steps_full_log_1000_tasks", static_cast<double>(form->undoHistory().steps()));
+    figure("log_rows_full_log_1000_tasks", fullRows);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -651,6 +707,8 @@ int main(int argc, char* argv[])
         tableViewOverTheLog();
     if (wanted("listview"))
         listViewOfTenThousand();
+    if (wanted("undo"))
+        undoAtAFullLog();
     if (wanted("series"))
         seriesAgainstLogLength();
     if (wanted("open"))

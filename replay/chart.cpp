@@ -1,10 +1,15 @@
 #include "chart.h"
 
 #include "replayrun.h"
+<<<<<<< HEAD
 #include "statuspalette.h"
+=======
+#include "safetext.h"
+>>>>>>> main
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -23,10 +28,11 @@ struct TBands {
     int width; // pixels per band
 };
 
+// Without overflow for any tick count an int holds.
 TBands bandsFor(int ticks, int maxBands)
 {
-    const int perBand = std::max(1, (ticks + maxBands - 1) / maxBands);
-    const int count = std::max(1, (ticks + perBand - 1) / perBand);
+    const int perBand = std::max(1, ticks <= 0 ? 1 : (ticks - 1) / maxBands + 1);
+    const int count = std::max(1, ticks <= 0 ? 1 : (ticks - 1) / perBand + 1);
     return {perBand, count, std::clamp(1000 / count, 1, 32)};
 }
 
@@ -42,22 +48,7 @@ const char* classOf(TTaskStatus status)
 
 std::string escaped(const std::string& text)
 {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t':
-        case '\n':
-        case '\r': out += ' '; break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20)
-                out += c;
-        }
-    }
-    return out;
+    return xmlText(text);
 }
 
 // At most `limit` characters of a UTF-8 name, with an ellipsis when cut.
@@ -71,9 +62,9 @@ std::string laneLabel(const std::string& name, std::size_t limit = 24)
     return escaped(name);
 }
 
-int axisStep(int ticks)
+std::int64_t axisStep(std::int64_t ticks)
 {
-    int step = 1;
+    std::int64_t step = 1;
     for (;;) {
         for (const int factor : {1, 2, 5}) {
             if (ticks / (step * factor) <= 10)
@@ -103,29 +94,55 @@ struct TBandCell {
     }
 };
 
-// Every lane's bands, read from the log in one pass over its rows.
-std::vector<std::vector<TBandCell>> bandsOfLanes(const TReplay& replay, const TBands& bands)
+// The log row tick `tick` wrote for lane `lane`, or -1. A tick's rows follow
+// the list's order, which is the order tasks were added, so their lanes
+// increase along the tick and a binary search finds the row.
+int rowOfLane(const TTaskStatistics& statistics, int tick, int lane)
+{
+    int low = statistics.firstRowOfTick(tick);
+    int high = low + statistics.rowsOfTick(tick);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (statistics.laneOfRow(middle) < lane)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int end = statistics.firstRowOfTick(tick) + statistics.rowsOfTick(tick);
+    return low < end && statistics.laneOfRow(low) == lane ? low : -1;
+}
+
+void writeCell(std::ostream& out, const TBandCell& cell, const TBands& bands, int top)
+{
+    out << "<rect class=\"" << classOf(cell.commonest()) << "\" x=\""
+        << labelWidth + static_cast<std::int64_t>(cell.band) * bands.width << "\" y=\"" << top << "\" width=\""
+        << bands.width << "\" height=\"" << laneHeight << "\" data-ticks=\"" << cell.from << "-" << cell.to << "\"/>\n";
+}
+
+// One lane's cells, read from the log band by band over the ticks the task
+// was listed in; only the open band is kept.
+void writeLane(std::ostream& out, const TReplay& replay, int lane, const TBands& bands, int top)
 {
     const TTaskStatistics& statistics = replay.statistics();
     const TStatusLog& log = replay.scheduler().log();
-    std::vector<std::vector<TBandCell>> lanes(replay.records().size());
-    std::vector<TBandCell> open(lanes.size());
-    for (int tick = 1; tick <= statistics.ticks(); ++tick) {
+    const TTaskRecord& record = statistics.records()[static_cast<std::size_t>(lane)];
+    const int last = record.leftAtTick ? std::min(*record.leftAtTick, statistics.ticks()) : statistics.ticks();
+    TBandCell cell;
+    for (int tick = record.addedAtTick + 1; tick <= last; ++tick) {
+        const int row = rowOfLane(statistics, tick, lane);
+        if (row < 0)
+            continue;
         const int band = (tick - 1) / bands.ticksPerBand;
-        const int first = statistics.firstRowOfTick(tick);
-        for (int row = first; row < first + statistics.rowsOfTick(tick); ++row) {
-            const auto lane = static_cast<std::size_t>(statistics.laneOfRow(row));
-            TBandCell& cell = open[lane];
-            if (cell.band != band) {
-                if (cell.band >= 0)
-                    lanes[lane].push_back(cell);
-                cell = {band, tick, tick, {}, log.statusAt(row)};
-            }
-            cell.to = tick;
-            cell.last = log.statusAt(row);
-            ++cell.counts[static_cast<std::size_t>(cell.last)];
+        if (cell.band != band) {
+            if (cell.band >= 0)
+                writeCell(out, cell, bands, top);
+            cell = {band, tick, tick, {}, log.statusAt(row)};
         }
+        cell.to = tick;
+        cell.last = log.statusAt(row);
+        ++cell.counts[static_cast<std::size_t>(cell.last)];
     }
+<<<<<<< HEAD
     for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
         if (open[lane].band >= 0)
             lanes[lane].push_back(open[lane]);
@@ -140,6 +157,10 @@ void writeLane(std::ostream& out, const std::vector<TBandCell>& cells, const TBa
             << "\" x=\"" << labelWidth + cell.band * bands.width << "\" y=\"" << top << "\" width=\"" << bands.width
             << "\" height=\"" << laneHeight << "\" data-ticks=\"" << cell.from << "-" << cell.to << "\"/>\n";
     }
+=======
+    if (cell.band >= 0)
+        writeCell(out, cell, bands, top);
+>>>>>>> main
 }
 
 void writeLegend(std::ostream& out)
@@ -156,6 +177,7 @@ void writeLegend(std::ostream& out)
 void writeAxis(std::ostream& out, int ticks, const TBands& bands, int top)
 {
     const int right = labelWidth + bands.count * bands.width;
+<<<<<<< HEAD
     out << "<line class=\"axis\" stroke=\"#444444\" x1=\"" << labelWidth << "\" y1=\"" << top << "\" x2=\"" << right
         << "\" y2=\"" << top << "\"/>\n";
     const int step = axisStep(ticks);
@@ -164,6 +186,15 @@ void writeAxis(std::ostream& out, int ticks, const TBands& bands, int top)
         out << "<line class=\"axis\" stroke=\"#444444\" x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x
             << "\" y2=\"" << top + 4 << "\"/><text class=\"tick\" x=\"" << x << "\" y=\"" << top + 16 << "\">" << tick
             << "</text>\n";
+=======
+    out << "<line class=\"axis\" x1=\"" << labelWidth << "\" y1=\"" << top << "\" x2=\"" << right << "\" y2=\"" << top
+        << "\"/>\n";
+    const std::int64_t step = axisStep(ticks);
+    for (std::int64_t tick = 1; tick <= ticks; tick = tick == 1 && step > 1 ? step : tick + step) {
+        const auto x = labelWidth + (tick - 1) / bands.ticksPerBand * bands.width + bands.width / 2;
+        out << "<line class=\"axis\" x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\"" << top + 4
+            << "\"/><text class=\"tick\" x=\"" << x << "\" y=\"" << top + 16 << "\">" << tick << "</text>\n";
+>>>>>>> main
     }
     out << "<text x=\"" << labelWidth << "\" y=\"" << top + 32 << "\">Такты";
     if (bands.ticksPerBand > 1)
@@ -190,13 +221,12 @@ void writeChartSvg(const TReplay& replay, std::ostream& out, int maxBands)
            "</style>\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     writeLegend(out);
-    const std::vector<std::vector<TBandCell>> lanes = bandsOfLanes(replay, bands);
     for (std::size_t lane = 0; lane < records.size(); ++lane) {
         const int top = lanesTop + static_cast<int>(lane) * (laneHeight + laneGap);
         out << "<g class=\"lane\" data-task=\"" << escaped(records[lane].task->name) << "\">\n"
             << "<text x=\"" << margin << "\" y=\"" << top + 12 << "\">" << laneLabel(records[lane].task->name)
             << "</text>\n";
-        writeLane(out, lanes[lane], bands, top);
+        writeLane(out, replay, static_cast<int>(lane), bands, top);
         out << "</g>\n";
     }
     writeAxis(out, replay.ticks(), bands, axisTop);

@@ -1,22 +1,53 @@
-#include "replaytool.h"
+// scheduler-replay: one place turns every failure into one line on
+// standard error and its exit status (exitstatus.h).
+#include "commandline.h"
+#include "exitstatus.h"
+#include "fdstream.h"
+#include "interruptcleanup.h"
+#include "safetext.h"
+#include "standardstreams.h"
+#include "systemerror.h"
 
-#include <CLI/CLI.hpp>
-
+#include <csignal>
 #include <iostream>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+// Written without allocating: it also reports that memory ran out.
+int fail(int status, const char* message)
+{
+    static const char prefix[] = "scheduler-replay: ошибка: ";
+    std::cout.flush();
+    writeAllTo(STDERR_FILENO, prefix, sizeof prefix - 1);
+    writeAllTo(STDERR_FILENO, message, std::char_traits<char>::length(message));
+    writeAllTo(STDERR_FILENO, "\n", 1);
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    CLI::App app {"Проигрывает сценарий через планировщик заданий: журнал, статистика по задачам и диаграмма.",
-        "scheduler-replay"};
-    app.set_help_flag("-h,--help", "Показать эту справку и выйти");
-    app.set_version_flag("--version", std::string("scheduler-replay " SCHEDULER_VERSION), "Показать версию и выйти");
-    TReplayOptions options;
-    app.add_option("scenario", options.scenario, "Файл сценария; - или ничего: стандартный ввод");
-    app.add_option("--log", options.log, "Журнал в TSV (- : стандартный вывод)");
-    app.add_option("--stats", options.stats, "Статистика по задачам в TSV");
-    app.add_option("--chart", options.chart, "Диаграмма по тактам в SVG");
-    app.footer("Коды выхода: 0 готово, 1 были ошибки модели или вывода, 2 строка сценария не читается, "
-               "3 журнал заполнен.\nФормат сценария: docs/replay.md");
-    CLI11_PARSE(app, argc, argv);
-    return replayScenario(options, std::cin, std::cout, std::cerr);
+    try {
+        occupyClosedStandardStreams();
+        std::signal(SIGPIPE, SIG_IGN);
+        installInterruptCleanup();
+        const TCommandLine line = parseCommandLine(argc, argv);
+        if (line.text) {
+            if (const int error = writeAllTo(STDOUT_FILENO, line.text->data(), line.text->size()))
+                throw TReplayFailure(replayOutputFailed, "стандартный вывод: " + systemReason(error));
+            return replayDone;
+        }
+        if (line.options.generate)
+            return writeGeneratedScenario(line.options);
+        return replayScenario(line.options, std::cerr);
+    } catch (const TReplayFailure& failure) {
+        return fail(failure.status(), failure.what());
+    } catch (const std::bad_alloc&) {
+        return fail(replayOutOfMemory, "не хватило памяти");
+    } catch (const std::exception& error) {
+        return fail(replayOutputFailed, terminalText(error.what(), 200).c_str());
+    }
 }

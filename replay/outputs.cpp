@@ -1,21 +1,18 @@
 #include "outputs.h"
 
 #include "replayrun.h"
+#include "safetext.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iomanip>
-#include <iostream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 // Runs of plain characters go out in one write: a put() per character
 // took most of the time of writing a full log.
-void writeEscaped(std::ostream& out, const std::string& text)
+void writeEscaped(std::ostream& out, std::string_view text)
 {
     std::size_t plainFrom = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -80,25 +77,17 @@ void writeLogTsv(const TReplay& replay, std::ostream& out)
 
 void writeStatsTsv(const TReplay& replay, std::ostream& out)
 {
-    for (std::size_t i = 0; i < std::size(statsHeader); ++i)
-        out << (i ? "\t" : "") << statsHeader[i];
-    out << '\n';
-    for (const TTaskRecord& record : replay.records()) {
-        const std::vector<std::string> cells = statsRow(record);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i)
-                out << '\t';
-            writeEscaped(out, cells[i]);
-        }
-        out << '\n';
-    }
+    for (const std::string& row : statsTsvRows(replay))
+        out << row << '\n';
 }
 
 void writeStatsTable(const TReplay& replay, std::ostream& out)
 {
     std::vector<std::vector<std::string>> rows {{std::begin(statsHeader), std::end(statsHeader)}};
-    for (const TTaskRecord& record : replay.records())
+    for (const TTaskRecord& record : replay.records()) {
         rows.push_back(statsRow(record));
+        rows.back()[0] = terminalText(rows.back()[0], 40);
+    }
     std::vector<std::size_t> widths(rows[0].size(), 0);
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i)
@@ -112,39 +101,59 @@ void writeStatsTable(const TReplay& replay, std::ostream& out)
         }
         out << '\n';
     }
+    const TRunSummary summary = summaryOf(replay);
+    out << "\nТактов с выполняемой задачей: " << summary.runningTicks << "\nТактов без задачи: " << summary.idleTicks
+        << "\nВыборов: " << summary.choices << "\nПрерванных выполнений: " << summary.cuts << '\n';
 }
 
-bool writeWholeFile(const std::string& path, const std::string& content, std::string& error)
+void writeTsvText(std::ostream& out, std::string_view text)
 {
-    if (path == "-") {
-        std::cout << content << std::flush;
-        return static_cast<bool>(std::cout);
+    writeEscaped(out, text);
+}
+
+std::string logTsvRow(const TReplay& replay, int row)
+{
+    std::ostringstream out;
+    const TStatusLog& log = replay.scheduler().log();
+    if (row == 0)
+        out << "Такт";
+    else
+        out << replay.statistics().tickOfRow(row);
+    for (int column = 0; column < 4; ++column) {
+        out << '\t';
+        writeEscaped(out, log.cell(column, row));
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
+    return out.str();
+}
+
+std::vector<std::string> statsTsvRows(const TReplay& replay)
+{
+    std::vector<std::string> rows;
+    std::ostringstream header;
+    for (std::size_t i = 0; i < std::size(statsHeader); ++i)
+        header << (i ? "\t" : "") << statsHeader[i];
+    rows.push_back(header.str());
+    for (const TTaskRecord& record : replay.records()) {
+        std::ostringstream line;
+        const std::vector<std::string> cells = statsRow(record);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i)
+                line << '\t';
+            writeEscaped(line, cells[i]);
+        }
+        rows.push_back(line.str());
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
+    return rows;
+}
+
+TRunSummary summaryOf(const TReplay& replay)
+{
+    TRunSummary summary;
+    for (const TTaskRecord& record : replay.records()) {
+        summary.runningTicks += record.runningTicks;
+        summary.cuts += record.cuts;
     }
-    const bool complete = written == content.size() && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(complete ? errno : savedErrno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    summary.idleTicks = replay.ticks() - summary.runningTicks;
+    summary.choices = replay.scheduler().choiceCount();
+    return summary;
 }

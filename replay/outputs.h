@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class TReplay;
 
@@ -14,10 +17,20 @@ void writeLogTsv(const TReplay& replay, std::ostream& out);
 // tick it was added, first chosen and left the list (empty when it did
 // not), its ticks "Готов", "Ожидает" and "Выполняется", and its cut runs.
 void writeStatsTsv(const TReplay& replay, std::ostream& out);
-// The same as a table for people to read.
+// The same as a table for people to read, with the run's summary under it.
 void writeStatsTable(const TReplay& replay, std::ostream& out);
 
-// Writes `content` to `path` whole or not at all: into a temporary file
-// beside it, renamed over it once complete. "-" is standard output.
-// Returns false, with the reason in `error`, when it could not.
-bool writeWholeFile(const std::string& path, const std::string& content, std::string& error);
+// A text as a TSV cell: a tab, a line break or a backslash as \t, \n or \\.
+void writeTsvText(std::ostream& out, std::string_view text);
+// One line of the log's TSV (row 0 is the header), without the line break.
+std::string logTsvRow(const TReplay& replay, int row);
+// The lines of the statistics' TSV, without line breaks.
+std::vector<std::string> statsTsvRows(const TReplay& replay);
+
+struct TRunSummary {
+    long long runningTicks = 0; // ticks with a task running
+    long long idleTicks = 0; // ticks with none
+    std::uint64_t choices = 0;
+    long long cuts = 0; // runs cut while their task stayed listed
+};
+TRunSummary summaryOf(const TReplay& replay);

@@ -24,6 +24,9 @@ public:
     // Runs one command; false when it found the log full.
     bool perform(const TCommand& command) { return player_.perform(command); }
 
+    // Hears every command after the statistics have.
+    void addObserver(TSessionObserver* observer) { session_.addObserver(observer); }
+
     const TScheduler& scheduler() const { return session_.scheduler(); }
     int ticks() const { return statistics_.ticks(); }
     int modelErrors() const { return player_.modelErrors(); }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "exitstatus.h"
+
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 struct TReplayOptions {
@@ -8,17 +12,22 @@ struct TReplayOptions {
     std::string log; // empty: not written; "-": standard output
     std::string stats;
     std::string chart;
+    std::string why; // one row per choice
+    std::string expect; // an answer to check against the replay
+    std::optional<int> generate; // write an exercise of this many tasks instead
+    std::uint64_t seed = 1;
+    bool events = false;
 };
 
-// Exit statuses of the tool.
-enum TReplayStatus {
-    replayDone = 0,
-    replayWithErrors = 1, // model errors were reported, or an output could not be written
-    replayUnreadable = 2, // a line of the scenario cannot be read; nothing is written
-    replayLogFull = 3, // the log became full; everything up to that tick is written
-};
+// Reads the scenario, replays it, and writes what the options ask for,
+// each output whole or not at all; the statistics table (or, with
+// --expect, the verdict) goes to standard output unless an output does.
+// Notes and model errors go to `notes` as "SOURCE:LINE: message". Returns
+// replayDone, replayWithErrors or replayLogFull; any failure throws
+// (TReplayFailure, std::bad_alloc) and leaves every output as it was; an
+// answer that differs throws replayAnswerDiffers once the outputs are
+// written.
+int replayScenario(const TReplayOptions& options, std::ostream& notes);
 
-// Reads the scenario, replays it, and writes what the options ask for;
-// the statistics table goes to `out` unless the log does, notes and errors
-// to `err` as "FILE:LINE: message".
-int replayScenario(const TReplayOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+// --generate: the exercise on standard output.
+int writeGeneratedScenario(const TReplayOptions& options);

@@ -4,6 +4,8 @@ build folder, or, with --refresh-docs, over the committed ones in docs/.
 
     bench_report.py BUILD [--refresh-docs]"""
 import json
+import shutil
+import tempfile
 import os
 import statistics
 import subprocess
@@ -17,6 +19,7 @@ on_bus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                       "with-accessibility-bus.sh")
 env = dict(os.environ, QT_QPA_PLATFORM="xcb")
 results = []
+log_bytes_per_row = 13
 
 
 def record(name, value, goal, ok, unit=""):
@@ -29,6 +32,8 @@ def model_figures():
                           "--benchmark_min_time=0.5"], check=True, capture_output=True, text=True, env=env).stdout
     benches = {b["name"]: b for b in json.loads(out)["benchmarks"]}
     bytes_per_row = max(b["bytes_per_row"] for n, b in benches.items() if "BytesPerRow" in n)
+    global log_bytes_per_row
+    log_bytes_per_row = bytes_per_row
     record("log bytes per row at 1,048,560 rows (worst of 1/100/1000 rows per tick)", bytes_per_row, "<= 13",
            bytes_per_row <= 13)
     slowest = benches["BM_SlowestTickToCapacity/iterations:1"]["slowest_tick_us"]
@@ -71,6 +76,41 @@ def replay_figures():
     ms = bench["real_time"]
     record("scheduler-replay: full log (1000 tasks, 1,048 ticks) replayed and its TSV written", ms, "< 1000 ms",
            ms < 1000, " ms")
+
+
+def peak_kib(command):
+    """The peak resident memory of one run of `command`, in KiB, as GNU time reads it
+    (a child's own figure from Python would start at the forking interpreter's size)."""
+    report = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    return int(report.stderr.strip().splitlines()[-1]), report.returncode
+
+
+def replay_memory_figures():
+    """A full-log replay writing all three outputs against the log's own size."""
+    tool = f"{build}/replay/scheduler-replay"
+    folder = tempfile.mkdtemp(prefix="replay-memory-")
+    try:
+        small = os.path.join(folder, "small.scenario")
+        with open(small, "w") as out:
+            out.write("add A 1 1\nstart\ntick 1\n")
+        full = os.path.join(folder, "full.scenario")
+        with open(full, "w") as out:
+            for i in range(1000):
+                out.write(f"add T{i} 1000000 {1 + i % 1000}\n")
+            out.write("start\ntick 2000\n")
+        startup, _ = peak_kib([tool, small])
+        outputs = [os.path.join(folder, name) for name in ("log.tsv", "stats.tsv", "chart.svg")]
+        peak, status = peak_kib([tool, full, "--log", outputs[0], "--stats", outputs[1], "--chart", outputs[2]])
+        if status != 3:
+            raise RuntimeError(f"the full-log replay ended with status {status}")
+    finally:
+        shutil.rmtree(folder)
+    log_kib = 1048000 * log_bytes_per_row / 1024
+    goal = 1.5 * log_kib + startup
+    print(f"info  scheduler-replay start-up {startup} KiB, log {log_kib:.0f} KiB")
+    record("scheduler-replay: peak memory of a full-log replay with log, statistics and chart", peak / 1024,
+           f"<= 1.5 x log + start-up = {goal / 1024:.1f} MiB", peak <= goal, " MiB")
 
 
 def window_figures():
@@ -119,6 +159,13 @@ def window_figures():
     record("opening a scenario that fills the log with 1000 tasks, to pixels",
            f["open_full_log_scenario_ms_1000_tasks"], "< 1500 ms", f["open_full_log_scenario_ms_1000_tasks"] < 1500,
            " ms")
+    record("one undo (Ctrl+Z to repainted window), full log, 1000 tasks", f["undo_worst_ms_full_log_1000_tasks"],
+           "<= 100 ms", f["undo_worst_ms_full_log_1000_tasks"] <= 100, " ms")
+    print(f"info  undo at a full log of 1000 tasks: {f['undo_ms_full_log_1000_tasks']:.1f} ms on average over 20, "
+          f"history {f['undo_history_bytes_full_log_1000_tasks'] / 1024:.0f} KiB for "
+          f"{f['undo_history_steps_full_log_1000_tasks']:.0f} steps "
+          f"({f['undo_history_bytes_full_log_1000_tasks'] / f['log_rows_full_log_1000_tasks']:.2f} bytes a log row); "
+          f"ten queued Ctrl+Z (a held key) in {f['undo_10_queued_ms_full_log_1000_tasks']:.1f} ms")
     accessible = accessible_batch()
     record("the same with a screen reader's accessibility bus on", accessible, "<= 16 ms", accessible <= 16, " ms")
     analysis_figures(f)
@@ -201,6 +248,7 @@ def write_series(series):
 model_figures()
 fresh_tick_figures()
 replay_figures()
+replay_memory_figures()
 series = window_figures()
 startup_figures()
 write_series(series)

@@ -7,7 +7,7 @@ seconds=${1:-60}
 scripts/install-deps.sh tests
 scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSCHEDULER_BUILD_FUZZ=ON \
   -DSCHEDULER_BUILD_UI=OFF -DSCHEDULER_BUILD_TESTS=OFF -DSCHEDULER_BUILD_BENCH=OFF -DSCHEDULER_WERROR=ON
-for target in decimal_fuzz model_fuzz; do
+for target in decimal_fuzz model_fuzz replay_fuzz; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"
   echo "== $target for $seconds s"

@@ -19,7 +19,7 @@ package=(dpkg-dev file desktop-file-utils appstream lintian libxml2-utils shared
   xvfb xauth x11-utils)
 tests=(libgtest-dev clang-format valgrind xvfb xauth x11-utils
   at-spi2-core dbus python3 python3-pyatspi xclip xdotool libxml2-utils clang libclang-rt-14-dev)
-bench=(libbenchmark-dev python3 python3-matplotlib clang libclang-rt-14-dev librsvg2-bin)
+bench=(libbenchmark-dev python3 python3-matplotlib clang libclang-rt-14-dev librsvg2-bin time)
 
 [ $# -gt 0 ] || set -- program
 wanted=()

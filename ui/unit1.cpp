@@ -76,6 +76,7 @@ TForm1::TForm1(QWidget* parent)
 {
     session_.addObserver(&journal_);
     session_.addObserver(&statistics_);
+    session_.addObserver(&undoHistory_);
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Планировщик заданий"));
@@ -83,6 +84,7 @@ TForm1::TForm1(QWidget* parent)
     move(placeWithin(designedPosition, size(), screen()->availableGeometry()));
     createControls();
     createScenarioActions();
+    createUndoActions();
     errorReport_ = std::make_unique<TErrorReport>(this);
     setTabOrder();
     connectHandlers();

@@ -3,6 +3,7 @@
 #include "journal.h"
 #include "session.h"
 #include "taskstatistics.h"
+#include "undohistory.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -85,6 +86,15 @@ public:
     void copyJournal();
     void copyGridCell();
 
+    // Going back (unit1_undo.cpp): Ctrl+Z undoes the last tick or command,
+    // Ctrl+Shift+Z and Ctrl+Y redo it, also in the context menus; while the
+    // ticks run they only beep. Both stop the ticks.
+    void undo();
+    void redo();
+    // Puts the run back to the moment after tick `tick` (counted from 1), ticks off.
+    void returnToTick(int tick);
+    const TUndoHistory& undoHistory() const { return undoHistory_; }
+
 public slots:
     // Opens "Диаграмма и статистика" beside this window, or brings it to the front.
     void showAnalysis();
@@ -104,6 +114,11 @@ private:
     void addContextMenu(QWidget* widget, const QList<QAction*>& actions);
     void saveScenarioTo(const QString& path);
     void replayInPlace(const std::string& text, const std::vector<TCommand>& commands);
+    void createUndoActions();
+    void requestSteps(int steps);
+    void performRequestedSteps();
+    void refuseWhileTicking();
+    void goToStep(std::int64_t step);
     void refreshDisplay();
     void showShownName();
     void createAnalysisAction();
@@ -112,6 +127,9 @@ private:
     TSession session_;
     TJournal journal_;
     TTaskStatistics statistics_;
+    TUndoHistory undoHistory_;
+    std::int64_t requestedSteps_ = 0;
+    bool stepsQueued_ = false;
     TTicker* ticker_ = nullptr;
     std::unique_ptr<TErrorReport> errorReport_;
     std::string displayedName_;

@@ -78,12 +78,19 @@ try:
 
         named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:").queryValue().currentValue = 1
         press(window, "Запуск моделирования")
-        box = wait_for("the error box", lambda: running.poll() is not None or error_box(app), seconds=90)
-        if running.poll() is not None:
-            ended_for_want_of_memory(running, stderr_path)
-        texts = box_texts(box)
-        check(TICK_OUT_OF_MEMORY in texts or OUT_OF_MEMORY in texts or LOG_FULL in texts, f"the box says {texts}")
-        check(running.poll() is None, "the program still runs")
+        # Memory may run out in Qt's own code first (the action is dropped and
+        # the ticks go on); the run ends at the box of a tick that could not be
+        # done or of the full log.
+        for _ in range(20):
+            box = wait_for("the error box", lambda: running.poll() is not None or error_box(app), seconds=90)
+            if running.poll() is not None:
+                ended_for_want_of_memory(running, stderr_path)
+            texts = box_texts(box)
+            check(TICK_OUT_OF_MEMORY in texts or OUT_OF_MEMORY in texts or LOG_FULL in texts, f"the box says {texts}")
+            check(running.poll() is None, "the program still runs")
+            if TICK_OUT_OF_MEMORY in texts or LOG_FULL in texts:
+                break
+            close_box(app, box)
 
         table = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач").queryTable()
         rows = table.nRows
@@ -115,8 +122,11 @@ try:
             elif field.queryText().characterCount > 0:
                 outcome = ("taken", field.queryText().characterCount)
             time.sleep(0.2)
-        check(outcome is not None and (outcome[0] == "taken" or OUT_OF_MEMORY in outcome[1]),
-              f"the 10 MB paste: {outcome}")
+        # Under a tight limit the X server's transfer of 10 MB can also fail in
+        # Qt's clipboard, which then hands over nothing: the program must
+        # still be alive and answering, as the reading below checks.
+        check(outcome is None or outcome[0] == "taken" or OUT_OF_MEMORY in outcome[1],
+              f"the 10 MB paste: {outcome or 'nothing arrived'}")
 
         # Read as a screen reader keeps reading, for a while.
         deadline = time.time() + alive_seconds

@@ -1,6 +1,7 @@
 // Scenario files replayed through the tool's library, compared with the log
 // and statistics checked in beside them; bad lines; the full log; the chart.
 #include "chart.h"
+#include "choicetracker.h"
 #include "outputs.h"
 #include "replayrun.h"
 #include "replaytool.h"
@@ -26,7 +27,7 @@ std::string contentOf(const std::filesystem::path& path)
 }
 
 struct TReplayed {
-    std::string log, stats, notes;
+    std::string log, stats, why, notes;
     bool whole;
 };
 
@@ -35,11 +36,13 @@ TReplayed replay(const std::string& name, const std::string& scenario)
     std::ostringstream notes;
     TReplay replay(
         [&](int line, const std::string& message) { notes << name << ':' << line << ": " << message << '\n'; });
+    std::ostringstream log, stats, why;
+    TChoiceTracker choices(&why);
+    replay.addObserver(&choices);
     const bool whole = replay.run(parseScenario(scenario));
-    std::ostringstream log, stats;
     writeLogTsv(replay, log);
     writeStatsTsv(replay, stats);
-    return {log.str(), stats.str(), notes.str(), whole};
+    return {log.str(), stats.str(), why.str(), notes.str(), whole};
 }
 
 class ScenarioFile : public testing::TestWithParam<const char*> { };
@@ -51,13 +54,14 @@ TEST_P(ScenarioFile, LogAndStatisticsAreTheOnesCheckedIn)
     EXPECT_TRUE(replayed.whole);
     EXPECT_EQ(replayed.log, contentOf(cases / (name + ".log.tsv")));
     EXPECT_EQ(replayed.stats, contentOf(cases / (name + ".stats.tsv")));
+    EXPECT_EQ(replayed.why, contentOf(cases / (name + ".why.tsv")));
     const std::filesystem::path notes = cases / (name + ".stderr");
     EXPECT_EQ(replayed.notes, std::filesystem::exists(notes) ? contentOf(notes) : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScenarioFile,
-    testing::Values("ab", "interrupted-resumes", "current-removed", "priority-zero", "rename", "count-overwrite",
-        "empty-list", "stop-then-ticks", "interval-changes"),
+    testing::Values("ab", "choice-rules", "interrupted-resumes", "current-removed", "priority-zero", "rename",
+        "count-overwrite", "empty-list", "stop-then-ticks", "interval-changes"),
     [](const auto& info) {
         std::string name = info.param;
         std::replace(name.begin(), name.end(), '-', '_');
@@ -84,18 +88,18 @@ TEST_P(BadLine, StopsWithItsLineAndMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
-    testing::Values(TBadLine {"UnknownCommand", "start\n\nfly 3\n", 3, "неизвестная команда: fly"},
-        TBadLine {"AddWithoutPriority", "add A 3\n", 1, "ожидается: add ИМЯ ДЕЙСТВИЙ ПРИОРИТЕТ"},
-        TBadLine {"ActionsNotANumber", "# c\nadd A many 3\n", 2, "число действий: не число: many"},
-        TBadLine {"OpenQuote", "add \"A B 3 4\n", 1, "кавычка не закрыта"},
-        TBadLine {"StartWithArgument", "start now\n", 1, "ожидается: start"},
-        TBadLine {"NegativeLine", "remove -1\n", 1, "строка списка: ожидается целое число от 0: -1"},
-        TBadLine {"NegativeTicks", "tick -2\n", 1, "число тактов: ожидается целое число от 0: -2"},
-        TBadLine {"UnknownEditField", "edit 0 colour=red\n", 1, "неизвестное поле: colour"},
-        TBadLine {"EditFieldWithoutValue", "edit 0 priority\n", 1, "ожидается поле=значение: priority"},
-        TBadLine {"BlockedNeitherYesNorNo", "edit 0 blocked=maybe\n", 1, "blocked=yes или blocked=no: blocked=maybe"},
-        TBadLine {"ClockOutOfRange", "clock 24:00:00\n", 1, "время в виде чч:мм:сс: 24:00:00"},
-        TBadLine {"ClockWithoutSeconds", "clock 10:00\n", 1, "время в виде чч:мм:сс: 10:00"}),
+    testing::Values(TBadLine {{"UnknownCommand"}, "start\n\nfly 3\n", 3, "неизвестная команда: fly"},
+        TBadLine {{"AddWithoutPriority"}, "add A 3\n", 1, "ожидается: add ИМЯ ДЕЙСТВИЙ ПРИОРИТЕТ"},
+        TBadLine {{"ActionsNotANumber"}, "# c\nadd A many 3\n", 2, "число действий: не число: many"},
+        TBadLine {{"OpenQuote"}, "add \"A B 3 4\n", 1, "кавычка не закрыта"},
+        TBadLine {{"StartWithArgument"}, "start now\n", 1, "ожидается: start"},
+        TBadLine {{"NegativeLine"}, "remove -1\n", 1, "строка списка: ожидается целое число от 0: -1"},
+        TBadLine {{"NegativeTicks"}, "tick -2\n", 1, "число тактов: ожидается целое число от 0: -2"},
+        TBadLine {{"UnknownEditField"}, "edit 0 colour=red\n", 1, "неизвестное поле: colour"},
+        TBadLine {{"EditFieldWithoutValue"}, "edit 0 priority\n", 1, "ожидается поле=значение: priority"},
+        TBadLine {{"BlockedNeitherYesNorNo"}, "edit 0 blocked=maybe\n", 1, "blocked=yes или blocked=no: blocked=maybe"},
+        TBadLine {{"ClockOutOfRange"}, "clock 24:00:00\n", 1, "время в виде чч:мм:сс: 24:00:00"},
+        TBadLine {{"ClockWithoutSeconds"}, "clock 10:00\n", 1, "время в виде чч:мм:сс: 10:00"}),
     test_support::TCaseName());
 
 TEST(ScenarioReading, NumbersAreClampedIntoTheBoxesRangesAndQuotesHoldBlanks)
@@ -143,15 +147,28 @@ TEST(ScenarioReplay, AFullLogStopsAtTheTickThatFoundItFullWithEverythingBeforeKe
 
 TEST(ScenarioTool, ExitStatusSaysWhatHappened)
 {
-    const auto run = [](const std::string& scenario) {
-        std::istringstream in(scenario);
-        std::ostringstream out, err;
-        return replayScenario(TReplayOptions {}, in, out, err);
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "replay-status";
+    std::filesystem::create_directories(folder);
+    const auto run = [&](const std::string& scenario) {
+        const std::filesystem::path file = folder / "case.scenario";
+        std::ofstream(file, std::ios::binary) << scenario;
+        TReplayOptions options;
+        options.scenario = file.string();
+        options.log = (folder / "case.log.tsv").string();
+        std::ostringstream notes;
+        try {
+            return replayScenario(options, notes);
+        } catch (const TReplayFailure& failure) {
+            EXPECT_FALSE(std::filesystem::exists(options.log)) << "an output written for a failed run";
+            return static_cast<int>(failure.status());
+        }
     };
     EXPECT_EQ(run("add A 1 1\nstart\ntick 3\n"), replayDone);
     EXPECT_EQ(run("remove 0\n"), replayWithErrors);
+    std::filesystem::remove(folder / "case.log.tsv");
     EXPECT_EQ(run("add A\n"), replayUnreadable);
     EXPECT_EQ(run(fullLogScenario()), replayLogFull);
+    std::filesystem::remove_all(folder);
 }
 
 int countOf(const std::string& text, const std::string& piece)

@@ -1,0 +1,219 @@
+#include "undohistory.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+std::int64_t stepsOf(const TCommand& command, bool failed)
+{
+    if (failed)
+        return 0;
+    return command.kind == TCommand::Kind::tick ? command.count : 1;
+}
+
+bool sameTime(TTimeOfDay a, TTimeOfDay b)
+{
+    return a.hour == b.hour && a.minute == b.minute && a.second == b.second;
+}
+
+std::size_t heapOf(const std::string& text)
+{
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+}
+
+// Clears a flag however the scope is left.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TFlagScope() { flag_ = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+void TUndoHistory::applied(const TSession&, const TCommand& command)
+{
+    if (!replaying_)
+        record(command, false);
+}
+
+void TUndoHistory::failed(const TSession&, const TCommand& command, std::string_view)
+{
+    if (!replaying_)
+        record(command, true);
+}
+
+void TUndoHistory::sessionReset(const TSession&)
+{
+    if (replaying_)
+        return;
+    entries_.clear();
+    steps_ = 0;
+    done_ = 0;
+}
+
+// Out of memory, the history cannot stay whole: it is given up, and the run
+// goes on with nothing to undo.
+void TUndoHistory::record(const TCommand& command, bool failed)
+{
+    try {
+        dropUndone();
+        const bool tick = command.kind == TCommand::Kind::tick;
+        if (tick && !failed && !entries_.empty()) {
+            TEntry& last = entries_.back();
+            if (!last.failed && last.command.kind == TCommand::Kind::tick
+                && sameTime(last.command.time, command.time)) {
+                ++last.command.count;
+                ++steps_;
+                ++done_;
+                return;
+            }
+        }
+        entries_.push_back({command, failed});
+        entries_.back().command.count = tick ? 1 : command.count;
+        steps_ += stepsOf(command, failed);
+        done_ = steps_;
+    } catch (const std::bad_alloc&) {
+        entries_.clear();
+        entries_.shrink_to_fit();
+        steps_ = 0;
+        done_ = 0;
+    }
+}
+
+// A new command after an undo drops what could have been redone; the
+// failures that followed the last kept step stay with it.
+void TUndoHistory::dropUndone()
+{
+    if (done_ == steps_)
+        return;
+    const TPosition position = positionAfter(done_);
+    if (position.ticksDone > 0) {
+        entries_[position.entry].command.count = position.ticksDone;
+        entries_.resize(position.entry + 1);
+    } else {
+        entries_.resize(position.entry);
+    }
+    steps_ = done_;
+}
+
+TUndoHistory::TPosition TUndoHistory::positionAfter(std::int64_t step) const
+{
+    std::int64_t counted = 0;
+    std::size_t entry = 0;
+    for (; entry < entries_.size(); ++entry) {
+        const TEntry& current = entries_[entry];
+        const std::int64_t steps = stepsOf(current.command, current.failed);
+        if (steps == 0)
+            continue;
+        if (counted + steps > step)
+            return {entry, step - counted};
+        counted += steps;
+        if (counted == step) {
+            // The failures after the step belong to it.
+            ++entry;
+            while (entry < entries_.size() && entries_[entry].failed)
+                ++entry;
+            return {entry, 0};
+        }
+    }
+    return {entry, 0};
+}
+
+void TUndoHistory::goTo(TSession& session, std::int64_t step)
+{
+    step = std::clamp<std::int64_t>(step, 0, steps_);
+    const TFlagScope replaying(replaying_);
+    if (step >= done_) {
+        perform(session, positionAfter(done_), step - done_);
+    } else {
+        session.reset();
+        perform(session, {}, step);
+    }
+    done_ = step;
+    // The stop the return implies is no command of the run.
+    session.scheduler().stop();
+}
+
+// Performs `steps` steps from `from`, then the failures that followed the last.
+void TUndoHistory::perform(TSession& session, TPosition from, std::int64_t steps)
+{
+    std::size_t entry = from.entry;
+    std::int64_t skip = from.ticksDone;
+    while (entry < entries_.size()) {
+        const TEntry& current = entries_[entry];
+        const std::int64_t available = stepsOf(current.command, current.failed) - skip;
+        if (!current.failed && steps == 0)
+            break;
+        const std::int64_t now = current.failed ? 0 : std::min(available, steps);
+        performEntry(session, current, now);
+        steps -= now;
+        if (now < available)
+            break;
+        skip = 0;
+        ++entry;
+    }
+}
+
+void TUndoHistory::performEntry(TSession& session, const TEntry& entry, std::int64_t ticks)
+{
+    const TCommand& command = entry.command;
+    try {
+        switch (command.kind) {
+        case TCommand::Kind::add: session.addTask(command.name, command.actions, command.priority); break;
+        case TCommand::Kind::start: session.start(); break;
+        case TCommand::Kind::stop: session.stop(); break;
+        case TCommand::Kind::pause: session.interrupt(); break;
+        case TCommand::Kind::remove: session.removeLine(command.listLine); break;
+        case TCommand::Kind::edit:
+            session.editLine(
+                command.listLine, {command.newName, command.newPriority, command.newActions, command.newBlocked});
+            break;
+        case TCommand::Kind::interval: session.setInterval(static_cast<std::uint32_t>(command.count)); break;
+        case TCommand::Kind::tick:
+            for (std::int64_t i = 0; i < (entry.failed ? 1 : ticks); ++i)
+                session.tick(command.time);
+            break;
+        case TCommand::Kind::clock: break;
+        }
+    } catch (const std::exception&) {
+        // A failure performed again fails as it did; the observers heard it.
+        if (!entry.failed)
+            throw;
+    }
+}
+
+std::optional<std::int64_t> TUndoHistory::stepAfterTick(std::int64_t tick) const
+{
+    if (tick < 1)
+        return std::nullopt;
+    std::int64_t steps = 0;
+    std::int64_t ticks = 0;
+    for (const TEntry& entry : entries_) {
+        if (entry.failed)
+            continue;
+        if (entry.command.kind == TCommand::Kind::tick) {
+            if (ticks + entry.command.count >= tick)
+                return steps + (tick - ticks);
+            ticks += entry.command.count;
+        }
+        steps += stepsOf(entry.command, false);
+    }
+    return std::nullopt;
+}
+
+std::size_t TUndoHistory::memoryBytes() const
+{
+    std::size_t bytes = sizeof(*this) + entries_.capacity() * sizeof(TEntry);
+    for (const TEntry& entry : entries_) {
+        bytes += heapOf(entry.command.name);
+        if (entry.command.newName)
+            bytes += heapOf(*entry.command.newName);
+    }
+    return bytes;
+}

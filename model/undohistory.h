@@ -1,0 +1,64 @@
+#pragma once
+
+#include "command.h"
+#include "session.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Every step of a run, kept so that the run can be put back to the moment
+// after any step and brought forward again. A step is one tick or one
+// applied command; a command that failed is kept too, with the step before
+// it, because it can leave its mark (a failed tick switches the ticks off,
+// and the journal notes it). Consecutive ticks of the same time share one
+// entry, so the history grows with commands and changes of the second.
+class TUndoHistory : public TSessionObserver {
+public:
+    void applied(const TSession& session, const TCommand& command) override;
+    void failed(const TSession& session, const TCommand& command, std::string_view message) override;
+    void sessionReset(const TSession& session) override;
+
+    // Steps recorded, and how many of them the session stands after.
+    std::int64_t steps() const { return steps_; }
+    std::int64_t done() const { return done_; }
+    bool canUndo() const { return done_ > 0; }
+    bool canRedo() const { return done_ < steps_; }
+
+    // Puts `session` back to the moment after step `step` (0: the start),
+    // clamped into the recorded steps, by performing the kept steps again
+    // through its operations; its observers hear them, this one does not.
+    // The ticks are left off. Going forward performs only the steps between.
+    void goTo(TSession& session, std::int64_t step);
+
+    // The step count just after tick `tick` (counted from 1), or nothing
+    // when fewer ticks were recorded.
+    std::optional<std::int64_t> stepAfterTick(std::int64_t tick) const;
+
+    // What the kept entries take, their own heap blocks included.
+    std::size_t memoryBytes() const;
+
+private:
+    struct TEntry {
+        TCommand command; // a tick entry holds its tick count in `count`
+        bool failed = false;
+    };
+    // Where the session stands after a number of steps: the next entry to
+    // perform and how many ticks of it are already performed.
+    struct TPosition {
+        std::size_t entry = 0;
+        std::int64_t ticksDone = 0;
+    };
+
+    TPosition positionAfter(std::int64_t step) const;
+    void dropUndone();
+    void record(const TCommand& command, bool failed);
+    void perform(TSession& session, TPosition from, std::int64_t steps);
+    static void performEntry(TSession& session, const TEntry& entry, std::int64_t ticks);
+
+    std::vector<TEntry> entries_;
+    std::int64_t steps_ = 0;
+    std::int64_t done_ = 0;
+    bool replaying_ = false;
+};

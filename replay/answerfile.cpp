@@ -1,0 +1,45 @@
+#include "answerfile.h"
+
+#include "exitstatus.h"
+#include "safetext.h"
+#include "systemerror.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t maxAnswerBytes = std::size_t {256} << 20;
+
+} // namespace
+
+std::string readAnswer(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto fail = [&](const std::string& reason) {
+        throw TReplayFailure(replayUnreadable, terminalText(path, 200) + ": " + reason);
+    };
+    if (fd < 0)
+        fail(systemReason(errno));
+    std::string text;
+    std::vector<char> buffer(1u << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : 0;
+            ::close(fd);
+            if (error)
+                fail(systemReason(error));
+            return text;
+        }
+        if (text.size() + static_cast<std::size_t>(n) > maxAnswerBytes) {
+            ::close(fd);
+            fail("ответ длиннее " + std::to_string(maxAnswerBytes) + " байт");
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+}

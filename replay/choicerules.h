@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tasklist.h"
+
+// The rules of the scheduler's choice and run, as an exercise states them:
+// --why names the one behind each choice, --expect the one an answer broke.
+enum class TRule {
+    highestPriority, // the highest priority among unblocked tasks is chosen
+    tieTopmost, // on a tie the topmost line wins
+    lastTickRemoves, // the tick that finds no actions left still logs the task as running and removes it
+    chosenTickLater, // the next task is chosen one tick later
+    blockedNotChosen, // a blocked task is not chosen while another is unblocked
+    allBlocked, // when all are blocked the topmost of the highest priority is unblocked and chosen
+    interruptedAfresh, // the interrupted task is chosen afresh
+    runContinues, // a run goes on until it ends; no choice is made meanwhile
+    emptyList, // with the list empty nothing runs
+    logRows, // every tick logs each listed task in list order, with its priority, status and time
+};
+
+const char* ruleText(TRule rule);
+TRule ruleOfChoice(TChoiceReason reason);

@@ -1,0 +1,16 @@
+#include "scenariocheck.h"
+
+#include "scenario.h"
+
+#include <algorithm>
+#include <string>
+
+void TScenarioCheck::line(std::string_view text, int number)
+{
+    const std::optional<TCommand> command = parseScenarioLine(text, number);
+    if (!command || command->kind != TCommand::Kind::tick)
+        return;
+    ticks_ += std::min<std::int64_t>(command->count, tickLimit_ + 1);
+    if (ticks_ > tickLimit_)
+        throw TScenarioError(number, "такты сценария вместе больше " + std::to_string(tickLimit_));
+}

@@ -1,0 +1,152 @@
+#include "scenarioinput.h"
+
+#include "exitstatus.h"
+#include "fdstream.h"
+#include "replaylimits.h"
+#include "safetext.h"
+#include "scenariocheck.h"
+#include "standardstreams.h"
+#include "systemerror.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+std::string temporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
+} // namespace
+
+TScenarioInput::TScenarioInput(const std::string& path) : source_(path == "-" ? "<stdin>" : path)
+{
+    if (path == "-") {
+        if (standardStreamWasClosed(STDIN_FILENO))
+            fail(0, "стандартный ввод закрыт");
+        fd_ = STDIN_FILENO;
+    } else {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            fail(0, systemReason(errno));
+        ownsFd_ = true;
+    }
+    struct stat info = {};
+    if (::fstat(fd_, &info) != 0)
+        fail(0, errno == EBADF ? "стандартный ввод закрыт" : systemReason(errno));
+    if (S_ISDIR(info.st_mode))
+        fail(0, systemReason(EISDIR));
+}
+
+TScenarioInput::~TScenarioInput()
+{
+    if (ownsFd_)
+        ::close(fd_);
+    if (spool_ >= 0)
+        ::close(spool_);
+}
+
+void TScenarioInput::fail(std::int64_t line, const std::string& reason) const
+{
+    std::string where = terminalText(source_, 200);
+    if (line > 0)
+        where += ':' + std::to_string(line);
+    throw TReplayFailure(replayUnreadable, where + ": " + reason);
+}
+
+// Reads `fd` to its end a line at a time, copying every byte to `spool`
+// when it is open, and calls onLine(text, number) for each line.
+template <class OnLine> void TScenarioInput::readLines(int fd, int spool, OnLine&& onLine)
+{
+    std::vector<char> buffer(1u << 16);
+    std::string line;
+    std::int64_t number = 1;
+    std::int64_t total = 0;
+    bool first = true;
+    const auto finishLine = [&] {
+        std::string_view text = line;
+        if (first && text.substr(0, byteOrderMark.size()) == byteOrderMark)
+            text.remove_prefix(byteOrderMark.size());
+        first = false;
+        onLine(text, static_cast<int>(number));
+        line.clear();
+        ++number;
+    };
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(number, systemReason(errno));
+        if (n == 0)
+            break;
+        total += n;
+        if (total > replayLimits::scenarioBytes)
+            fail(number, "сценарий длиннее " + std::to_string(replayLimits::scenarioBytes) + " байт");
+        if (spool >= 0) {
+            if (const int error = writeAllTo(spool, buffer.data(), static_cast<std::size_t>(n)))
+                fail(number, "копия сценария во временной папке: " + systemReason(error));
+        }
+        for (const char* at = buffer.data(); at < buffer.data() + n;) {
+            const char* end
+                = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(buffer.data() + n - at)));
+            const char* stop = end ? end : buffer.data() + n;
+            if (static_cast<std::int64_t>(line.size()) + (stop - at) > replayLimits::lineBytes)
+                fail(number, "строка длиннее " + std::to_string(replayLimits::lineBytes) + " байт");
+            line.append(at, stop);
+            at = stop;
+            if (end) {
+                finishLine();
+                ++at;
+            }
+        }
+    }
+    if (!line.empty())
+        finishLine();
+}
+
+void TScenarioInput::check()
+{
+    struct stat info = {};
+    ::fstat(fd_, &info);
+    const bool rereadable = S_ISREG(info.st_mode) && ::lseek(fd_, 0, SEEK_CUR) >= 0;
+    if (!rereadable) {
+        std::string path = temporaryFolder() + "/scheduler-replay-input.XXXXXX";
+        spool_ = ::mkstemp(path.data());
+        if (spool_ < 0)
+            fail(0, "копия сценария во временной папке: " + systemReason(errno));
+        ::unlink(path.c_str());
+    }
+    const off_t start = rereadable ? ::lseek(fd_, 0, SEEK_CUR) : 0;
+    TScenarioCheck checker;
+    readLines(fd_, spool_, [&](std::string_view text, int line) {
+        try {
+            checker.line(text, line);
+        } catch (const TScenarioError& error) {
+            fail(line, terminalText(error.what(), 200));
+        }
+    });
+    const int from = rereadable ? fd_ : spool_;
+    if (::lseek(from, rereadable ? start : 0, SEEK_SET) < 0)
+        fail(0, systemReason(errno));
+}
+
+void TScenarioInput::play(const std::function<bool(const TCommand&)>& perform)
+{
+    bool going = true;
+    readLines(spool_ >= 0 ? spool_ : fd_, -1, [&](std::string_view text, int line) {
+        if (!going)
+            return;
+        if (const std::optional<TCommand> command = parseScenarioLine(text, line))
+            going = perform(*command);
+    });
+}

@@ -1,0 +1,242 @@
+#include "journal.h"
+#include "scenario.h"
+#include "scenarioplayer.h"
+#include "session.h"
+#include "taskstatistics.h"
+#include "undohistory.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Everything a window shows of a session, as one text.
+std::string stateOf(const TScheduler& scheduler, bool ticking = false)
+{
+    std::string state = "shown=" + scheduler.shownName() + "|" + std::to_string(scheduler.shownPriority()) + "|"
+        + std::to_string(scheduler.shownRemaining()) + " interval=" + std::to_string(scheduler.interval())
+        + " ticking=" + std::to_string(scheduler.ticking() || ticking)
+        + " running=" + std::to_string(scheduler.running()) + " current="
+        + std::to_string(scheduler.running() ? scheduler.tasks().indexOf(scheduler.currentTask().get()) : -2) + "\n";
+    const TTaskList& tasks = scheduler.tasks();
+    for (int line = 0; line < tasks.count(); ++line) {
+        const TTask& task = *tasks.taskAt(line);
+        state += tasks.textAt(line) + "|" + task.name + "|" + std::to_string(task.priority) + "|"
+            + std::to_string(task.opCount) + "|" + std::to_string(task.blocked) + "\n";
+    }
+    const TStatusLog& log = scheduler.log();
+    for (int row = 0; row < log.rowCount(); ++row) {
+        for (int column = 0; column < 4; ++column)
+            state += log.cell(column, row) + (column < 3 ? "|" : "\n");
+    }
+    return state;
+}
+
+// What replaying `journal` into a fresh session, then stopping, shows.
+// With the ticks off, as every return to a step leaves them.
+std::string replayedState(const std::string& journal)
+{
+    TSession session;
+    session.writeLogHeader();
+    TScenarioPlayer player(session, [](int, const std::string&) {});
+    for (const TCommand& command : parseScenario(journal))
+        player.perform(command);
+    session.scheduler().stop();
+    return stateOf(session.scheduler());
+}
+
+// A random run of the window's commands, ticks only while they run, with
+// commands that fail (lines that are not listed) among them.
+class TRandomRun {
+public:
+    explicit TRandomRun(unsigned seed) : random_(seed) { }
+
+    void step(TSession& session)
+    {
+        TScheduler& scheduler = session.scheduler();
+        const int lines = scheduler.tasks().count();
+        try {
+            switch (pick(12)) {
+            case 0:
+            case 1: session.addTask("t" + std::to_string(pick(6)), pick(6) - 1, pick(5) - 1); break;
+            case 2: session.removeLine(pick(lines + 1) - (pick(4) == 0 ? 1 : 0)); break;
+            case 3:
+                session.editLine(pick(lines + 1),
+                    {pick(2) ? std::optional<std::string>("e" + std::to_string(pick(3))) : std::nullopt, pick(5) - 1,
+                        pick(5), pick(3) == 0});
+                break;
+            case 4: session.start(); break;
+            case 5: session.stop(); break;
+            case 6: session.interrupt(); break;
+            case 7: session.setInterval(static_cast<std::uint32_t>(pick(4) * 700)); break;
+            default:
+                if (pick(3) == 0)
+                    second_ += 1 + pick(3);
+                if (scheduler.ticking() && scheduler.interval() > 0)
+                    session.tick(TTimeOfDay::fromSecondsOfDay(second_));
+            }
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
+
+    std::mt19937 random_;
+    std::uint32_t second_ = 3600;
+};
+
+// A run with its journal and history, and the journal as it stood after
+// each step, which is what the run put back to that step must give.
+class UndoHistory : public testing::TestWithParam<unsigned> {
+protected:
+    UndoHistory() : journal("p", "d")
+    {
+        session.writeLogHeader();
+        session.addObserver(&journal);
+        session.addObserver(&history);
+        session.addObserver(&statistics);
+    }
+
+    void run(int commands)
+    {
+        TRandomRun run(GetParam());
+        journalAfter.push_back(journal.text());
+        for (int i = 0; i < commands; ++i) {
+            const int ticksBefore = statistics.ticks();
+            run.step(session);
+            if (history.steps() == static_cast<std::int64_t>(journalAfter.size())) {
+                journalAfter.push_back(journal.text());
+                if (statistics.ticks() > ticksBefore)
+                    tickSteps.push_back(history.steps());
+            } else
+                journalAfter.back() = journal.text(); // a failure joins the step before it
+            ASSERT_EQ(history.steps() + 1, static_cast<std::int64_t>(journalAfter.size()));
+        }
+    }
+
+    void expectAtStep(std::int64_t step)
+    {
+        ASSERT_EQ(history.done(), step);
+        const std::string& expected = journalAfter[static_cast<std::size_t>(step)];
+        ASSERT_EQ(journal.text(), expected) << "at step " << step;
+        ASSERT_EQ(stateOf(session.scheduler()), replayedState(expected)) << "at step " << step;
+    }
+
+    TSession session;
+    TJournal journal;
+    TUndoHistory history;
+    TTaskStatistics statistics;
+    std::vector<std::string> journalAfter;
+    std::vector<std::int64_t> tickSteps; // the step each tick was
+};
+
+TEST_P(UndoHistory, UndoesEveryStepToTheStartAndRedoesThemAllBack)
+{
+    run(150);
+    const bool ticking = session.scheduler().ticking();
+    const std::string original = stateOf(session.scheduler());
+    for (std::int64_t step = history.steps() - 1; step >= 0; --step) {
+        history.goTo(session, step);
+        expectAtStep(step);
+    }
+    for (std::int64_t step = 1; step <= history.steps(); ++step) {
+        history.goTo(session, step);
+        expectAtStep(step);
+    }
+    EXPECT_EQ(stateOf(session.scheduler(), ticking), original);
+}
+
+TEST_P(UndoHistory, JumpsBackAndForthToAnyStep)
+{
+    run(150);
+    std::mt19937 random(GetParam());
+    for (int jump = 0; jump < 30; ++jump) {
+        const auto step = std::uniform_int_distribution<std::int64_t>(0, history.steps())(random);
+        history.goTo(session, step);
+        expectAtStep(step);
+    }
+}
+
+TEST_P(UndoHistory, ACommandAfterAnUndoDropsWhatCouldBeRedone)
+{
+    run(120);
+    const std::int64_t kept = history.steps() / 2;
+    history.goTo(session, kept);
+    session.setInterval(1234);
+    EXPECT_EQ(history.steps(), kept + 1);
+    EXPECT_FALSE(history.canRedo());
+    journalAfter.resize(static_cast<std::size_t>(kept + 1));
+    journalAfter.push_back(journal.text());
+    EXPECT_TRUE(journal.text().ends_with("interval 1234\n"));
+    history.goTo(session, 0);
+    history.goTo(session, kept + 1);
+    expectAtStep(kept + 1);
+}
+
+TEST_P(UndoHistory, TheStepAfterATickCountsTicksAsTheStatisticsDo)
+{
+    run(200);
+    ASSERT_FALSE(tickSteps.empty());
+    EXPECT_FALSE(history.stepAfterTick(0));
+    EXPECT_FALSE(history.stepAfterTick(static_cast<std::int64_t>(tickSteps.size()) + 1));
+    for (std::size_t tick = tickSteps.size(); tick-- > 0;) {
+        EXPECT_EQ(history.stepAfterTick(static_cast<std::int64_t>(tick) + 1), tickSteps[tick]);
+        history.goTo(session, tickSteps[tick]);
+        expectAtStep(tickSteps[tick]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomRuns, UndoHistory, testing::Values(1u, 2u, 3u, 17u, 42u, 2026u));
+
+// A tick that finds the log full fails and switches the ticks off; the
+// failure stays with the step before it, and is performed again with it.
+TEST(UndoHistoryFailures, ATickFailedAtAFullLogIsKeptWithTheStepBeforeIt)
+{
+    TSession session;
+    session.writeLogHeader();
+    TJournal journal("p", "d");
+    TUndoHistory history;
+    session.addObserver(&journal);
+    session.addObserver(&history);
+    for (int i = 0; i < 1000; ++i)
+        session.addTask("t" + std::to_string(i), 1000000, 1 + i % 7);
+    session.start();
+    for (std::uint32_t tick = 0; session.scheduler().log().hasRoomFor(1000); ++tick)
+        session.tick(TTimeOfDay::fromSecondsOfDay(7200 + tick / 16));
+    const std::int64_t full = history.steps();
+    EXPECT_ANY_THROW(session.tick(TTimeOfDay::fromSecondsOfDay(9000)));
+    ASSERT_FALSE(session.scheduler().ticking());
+    const std::string afterFailure = journal.text();
+    ASSERT_TRUE(afterFailure.ends_with("stop\n"));
+    EXPECT_EQ(history.steps(), full);
+    session.setInterval(5);
+    history.goTo(session, full);
+    EXPECT_EQ(journal.text(), afterFailure);
+    EXPECT_EQ(stateOf(session.scheduler()), replayedState(afterFailure));
+    history.goTo(session, full - 1);
+    history.goTo(session, full + 1);
+    EXPECT_TRUE(journal.text().ends_with("stop\ninterval 5\n"));
+}
+
+TEST(UndoHistoryTicks, ConsecutiveTicksOfOneSecondShareAnEntry)
+{
+    TSession session;
+    session.writeLogHeader();
+    TUndoHistory history;
+    session.addObserver(&history);
+    session.addTask("a", 5, 1);
+    session.start();
+    session.tick({1, 0, 0});
+    const std::size_t oneTick = history.memoryBytes();
+    for (int i = 0; i < 500; ++i)
+        session.tick({1, 0, 0});
+    EXPECT_EQ(history.memoryBytes(), oneTick);
+    EXPECT_EQ(history.steps(), 503);
+    EXPECT_EQ(history.stepAfterTick(501), 503);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// Going back: undo and redo of every tick and command, and the return to
+// a tick. Each of them stops the ticks and puts the run where a replay of
+// its journal, cut at that step, leaves it.
+#include "unit1.h"
+
+#include "commandlimits.h"
+#include "listbox.h"
+#include "spinedit.h"
+#include "stringgrid.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QSignalBlocker>
+
+namespace {
+const QString stopFirst = QStringLiteral("Сначала остановите моделирование");
+} // namespace
+
+void TForm1::createUndoActions()
+{
+    auto* undo = new QAction(QStringLiteral("Отменить"), this);
+    undo->setShortcuts(QKeySequence::Undo);
+    auto* redo = new QAction(QStringLiteral("Повторить"), this);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // A focused text field takes its own undo keys first (ShortcutOverride).
+    for (QAction* action : {undo, redo}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        listTasks->addAction(action);
+        StringGrid1->addAction(action);
+    }
+    connect(undo, &QAction::triggered, this, [this] { requestSteps(-1); });
+    connect(redo, &QAction::triggered, this, [this] { requestSteps(+1); });
+}
+
+void TForm1::undo()
+{
+    requestSteps(-1);
+}
+
+void TForm1::redo()
+{
+    requestSteps(+1);
+}
+
+// Requests that come while one is waiting (a held key's repeats) join it,
+// and are performed as one jump.
+void TForm1::requestSteps(int steps)
+{
+    if (scheduler().ticking()) {
+        refuseWhileTicking();
+        return;
+    }
+    requestedSteps_ += steps;
+    if (stepsQueued_)
+        return;
+    stepsQueued_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { dispatch([this] { performRequestedSteps(); }); }, Qt::QueuedConnection);
+}
+
+void TForm1::performRequestedSteps()
+{
+    const std::int64_t target = undoHistory_.done() + requestedSteps_;
+    requestedSteps_ = 0;
+    stepsQueued_ = false;
+    if (scheduler().ticking()) {
+        refuseWhileTicking();
+        return;
+    }
+    if (target < 0 || target > undoHistory_.steps()) {
+        QApplication::beep();
+        if (target < 0 && undoHistory_.canUndo())
+            goToStep(0);
+        else if (target > undoHistory_.steps() && undoHistory_.canRedo())
+            goToStep(undoHistory_.steps());
+        return;
+    }
+    goToStep(target);
+}
+
+void TForm1::refuseWhileTicking()
+{
+    QApplication::beep();
+    setAccessibleDescription(stopFirst);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void TForm1::returnToTick(int tick)
+{
+    const std::optional<std::int64_t> step = undoHistory_.stepAfterTick(tick);
+    if (!step)
+        return;
+    dispatch([this, step] { goToStep(*step); });
+}
+
+void TForm1::goToStep(std::int64_t step)
+{
+    setAccessibleDescription({});
+    undoHistory_.goTo(session_, step);
+    const QSignalBlocker quiet(numInterval);
+    numInterval->setValue(boxRange::interval.clamp(scheduler().interval()));
+}
