@@ -94,24 +94,11 @@ void TTaskStatistics::start(const TSession& session)
     running_ = false;
 }
 
-namespace {
-
-// Room for one more element, growing geometrically: reserving exactly one
-// more at every tick copied the whole vector each time.
-template <class Vector> void roomForOneMore(Vector& vector)
-{
-    if (vector.size() == vector.capacity())
-        vector.reserve(vector.size() * 2 + 64);
-}
-
-} // namespace
-
 void TTaskStatistics::tick(const TSession& session)
 {
     const TScheduler& scheduler = session.scheduler();
     const TTickOutcome& outcome = scheduler.lastTick();
     reconcileBeforeTick(scheduler);
-<<<<<<< HEAD
     tickIndex_.reserveNext();
     const std::size_t rowsBefore = laneOfRow_.size();
     try {
@@ -122,14 +109,6 @@ void TTaskStatistics::tick(const TSession& session)
         throw;
     }
     tickIndex_.append(outcome.firstRow, outcome.rows);
-=======
-    roomForOneMore(firstRowOfTick_);
-    roomForOneMore(rowsOfTick_);
-    for (int i = 0; i < outcome.rows; ++i)
-        laneOfRow_.push_back(listed_[static_cast<std::size_t>(i)].record);
-    firstRowOfTick_.push_back(outcome.firstRow);
-    rowsOfTick_.push_back(outcome.rows);
->>>>>>> main
     countRows(session, outcome.firstRow, outcome.rows);
     countCuts(session);
     if (outcome.removed) {

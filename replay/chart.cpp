@@ -1,11 +1,8 @@
 #include "chart.h"
 
 #include "replayrun.h"
-<<<<<<< HEAD
-#include "statuspalette.h"
-=======
 #include "safetext.h"
->>>>>>> main
+#include "statuspalette.h"
 
 #include <algorithm>
 #include <array>
@@ -114,9 +111,10 @@ int rowOfLane(const TTaskStatistics& statistics, int tick, int lane)
 
 void writeCell(std::ostream& out, const TBandCell& cell, const TBands& bands, int top)
 {
-    out << "<rect class=\"" << classOf(cell.commonest()) << "\" x=\""
-        << labelWidth + static_cast<std::int64_t>(cell.band) * bands.width << "\" y=\"" << top << "\" width=\""
-        << bands.width << "\" height=\"" << laneHeight << "\" data-ticks=\"" << cell.from << "-" << cell.to << "\"/>\n";
+    out << "<rect class=\"" << classOf(cell.commonest()) << "\" fill=\"" << statusFill(cell.commonest()).hex()
+        << "\" x=\"" << labelWidth + static_cast<std::int64_t>(cell.band) * bands.width << "\" y=\"" << top
+        << "\" width=\"" << bands.width << "\" height=\"" << laneHeight << "\" data-ticks=\"" << cell.from << "-"
+        << cell.to << "\"/>\n";
 }
 
 // One lane's cells, read from the log band by band over the ticks the task
@@ -142,25 +140,8 @@ void writeLane(std::ostream& out, const TReplay& replay, int lane, const TBands&
         cell.last = log.statusAt(row);
         ++cell.counts[static_cast<std::size_t>(cell.last)];
     }
-<<<<<<< HEAD
-    for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
-        if (open[lane].band >= 0)
-            lanes[lane].push_back(open[lane]);
-    }
-    return lanes;
-}
-
-void writeLane(std::ostream& out, const std::vector<TBandCell>& cells, const TBands& bands, int top)
-{
-    for (const TBandCell& cell : cells) {
-        out << "<rect class=\"" << classOf(cell.commonest()) << "\" fill=\"" << statusFill(cell.commonest()).hex()
-            << "\" x=\"" << labelWidth + cell.band * bands.width << "\" y=\"" << top << "\" width=\"" << bands.width
-            << "\" height=\"" << laneHeight << "\" data-ticks=\"" << cell.from << "-" << cell.to << "\"/>\n";
-    }
-=======
     if (cell.band >= 0)
         writeCell(out, cell, bands, top);
->>>>>>> main
 }
 
 void writeLegend(std::ostream& out)
@@ -177,24 +158,14 @@ void writeLegend(std::ostream& out)
 void writeAxis(std::ostream& out, int ticks, const TBands& bands, int top)
 {
     const int right = labelWidth + bands.count * bands.width;
-<<<<<<< HEAD
     out << "<line class=\"axis\" stroke=\"#444444\" x1=\"" << labelWidth << "\" y1=\"" << top << "\" x2=\"" << right
         << "\" y2=\"" << top << "\"/>\n";
-    const int step = axisStep(ticks);
-    for (int tick = 1; tick <= ticks; tick = tick == 1 && step > 1 ? step : tick + step) {
-        const int x = labelWidth + (tick - 1) / bands.ticksPerBand * bands.width + bands.width / 2;
-        out << "<line class=\"axis\" stroke=\"#444444\" x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x
-            << "\" y2=\"" << top + 4 << "\"/><text class=\"tick\" x=\"" << x << "\" y=\"" << top + 16 << "\">" << tick
-            << "</text>\n";
-=======
-    out << "<line class=\"axis\" x1=\"" << labelWidth << "\" y1=\"" << top << "\" x2=\"" << right << "\" y2=\"" << top
-        << "\"/>\n";
     const std::int64_t step = axisStep(ticks);
     for (std::int64_t tick = 1; tick <= ticks; tick = tick == 1 && step > 1 ? step : tick + step) {
         const auto x = labelWidth + (tick - 1) / bands.ticksPerBand * bands.width + bands.width / 2;
-        out << "<line class=\"axis\" x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\"" << top + 4
-            << "\"/><text class=\"tick\" x=\"" << x << "\" y=\"" << top + 16 << "\">" << tick << "</text>\n";
->>>>>>> main
+        out << "<line class=\"axis\" stroke=\"#444444\" x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x
+            << "\" y2=\"" << top + 4 << "\"/><text class=\"tick\" x=\"" << x << "\" y=\"" << top + 16 << "\">" << tick
+            << "</text>\n";
     }
     out << "<text x=\"" << labelWidth << "\" y=\"" << top + 32 << "\">Такты";
     if (bands.ticksPerBand > 1)
