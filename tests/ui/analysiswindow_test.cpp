@@ -220,6 +220,22 @@ private slots:
             QCOMPARE(painted, colourOfWord(logged));
     }
 
+    void goingBackToAnEarlierTickShowsTheRunAsItWasThen()
+    {
+        addTask(QStringLiteral("A"), 5, 10);
+        addTask(QStringLiteral("B"), 5, 5);
+        click("btnname");
+        tick(10);
+        TAnalysisWindow& window = openWindow();
+        QTRY_COMPARE(window.timeline().ticks(), 10);
+        form_->dispatch([this] { form_->returnToTick(4); });
+        QTRY_COMPARE(window.timeline().ticks(), 4);
+        QCOMPARE(window.logView().rowCount(), scheduler().log().rowCount() - 1);
+        QCOMPARE(window.logView().rowCount(), 8);
+        QCOMPARE(
+            window.statisticsModel().index(0, TStatisticsModel::runningColumn).data().toString(), QStringLiteral("4"));
+    }
+
 private:
     std::string wordLogged(int lane, int tick) const
     {
