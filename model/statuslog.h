@@ -43,6 +43,11 @@ public:
     const std::string& timeSeparator() const { return timeSeparator_; }
     bool hasRoomFor(int rows) const { return rows <= capacity - rowCount(); }
 
+    // Every name a written row has, each once, in the order first written:
+    // a view can measure new names without reading rows.
+    std::size_t nameCount() const { return names_.size(); }
+    const std::string& nameAt(std::size_t id) const { return names_[id]; }
+
     // The status of written row `row` (1 or more), without making its text.
     TTaskStatus statusAt(int row) const { return rowAt(row).status; }
 

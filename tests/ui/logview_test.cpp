@@ -76,6 +76,23 @@ private slots:
         }
     }
 
+    // Even a name that only a tick in the middle of a refresh's rows has.
+    void everyNameWidensItsColumn()
+    {
+        const QString longName = QStringLiteral("Очень длинное имя задачи");
+        TTaskEdit rename;
+        rename.name = longName.toStdString();
+        run_->tick(2);
+        run_->session().editLine(1, rename);
+        run_->tick(1);
+        rename.name = "Кратко";
+        run_->session().editLine(1, rename);
+        run_->tick(20);
+        view_->refresh();
+        QVERIFY(view_->fontMetrics().horizontalAdvance(longName)
+            <= view_->textRect(view_->topRow(), TLogTableModel::nameColumn).width());
+    }
+
     void newestRowStaysInViewWhileTicksRun()
     {
         for (int batch = 0; batch < 20; ++batch) {

@@ -37,6 +37,18 @@ QString TLogTableModel::text(int modelRow, int column) const
     return toQString(log_.cell(column - nameColumn, row));
 }
 
+int TLogTableModel::nameCount() const
+{
+    return static_cast<int>(log_.nameCount());
+}
+
+QString TLogTableModel::nameText(int id) const
+{
+    constexpr std::size_t shownBytes = 1024;
+    const std::string& name = log_.nameAt(static_cast<std::size_t>(id));
+    return shownPart(toQString(name.size() <= shownBytes ? name : name.substr(0, shownBytes)), 200);
+}
+
 QColor TLogTableModel::statusColour(int modelRow) const
 {
     return colourOf(statusFill(log_.statusAt(logRowOf(modelRow))));

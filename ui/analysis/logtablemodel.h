@@ -32,6 +32,10 @@ public:
     static int modelRowOf(int logRow) { return logRow - 1; }
     QString text(int modelRow, int column) const;
     QColor statusColour(int modelRow) const;
+    // The names the log's rows have, each once, in the order first written;
+    // a name is given up to a length no column shows more of.
+    int nameCount() const;
+    QString nameText(int id) const;
     static bool alignedRight(int column) { return column == tickColumn || column == priorityColumn; }
 
 private:

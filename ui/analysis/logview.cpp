@@ -22,7 +22,6 @@ constexpr int cellPadding = 2 * textMargin + 4;
 constexpr int widestColumn = 400;
 constexpr int swatchSize = 10;
 constexpr int swatchRoom = swatchSize + textMargin;
-constexpr int measuredRows = 1000;
 
 QString escapedCell(QString text)
 {
@@ -42,7 +41,6 @@ TLogView::TLogView(TLogTableModel& model, QWidget* parent) : QAbstractScrollArea
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     rowHeight_ = fontMetrics().height() + 6;
-    widestCharacter_ = fontMetrics().maxWidth();
     startOver();
 }
 
@@ -53,8 +51,8 @@ int TLogView::rowCount() const
 
 // Column widths come from texts whose width is known in advance (headers,
 // the tick numbers a full log reaches, the status words) and from the
-// newest rows of each refresh, which hold every listed task's name as it
-// is now; measuring every row would cost more than the ticks themselves.
+// names the log has, each measured once: measuring rows would cost more
+// than the ticks that wrote them.
 void TLogView::sizeColumnsToFixedTexts()
 {
     widths_.fill(0);
@@ -67,38 +65,20 @@ void TLogView::sizeColumnsToFixedTexts()
     widths_[TLogTableModel::statusColumn] += swatchRoom;
 }
 
-void TLogView::widenForRowsFrom(int firstNew)
+// Each name is measured once, when a row first has it; every time text is
+// as wide as any other in the same format.
+void TLogView::widenForNewTexts()
 {
-    const int last = rowCount() - 1;
-    if (last < 0)
-        return;
-    for (int row = last; row >= firstNew && row > last - measuredRows; --row)
-        widenForName(row);
-    widenForTime(last);
+    for (; measuredNames_ < model_.nameCount(); ++measuredNames_)
+        widenColumn(TLogTableModel::nameColumn, model_.nameText(measuredNames_));
+    if (rowCount() > 0)
+        widenColumn(TLogTableModel::timeColumn, model_.text(rowCount() - 1, TLogTableModel::timeColumn));
 }
 
 void TLogView::widenColumn(int column, const QString& text)
 {
     int& width = widths_[static_cast<std::size_t>(column)];
     width = std::max(width, std::min(widestColumn, fontMetrics().horizontalAdvance(text) + cellPadding));
-}
-
-// A name too short to be wider than the column, even in the font's widest
-// characters, is not measured.
-void TLogView::widenForName(int row)
-{
-    const int nameWidth = columnWidth(TLogTableModel::nameColumn);
-    if (nameWidth >= widestColumn)
-        return;
-    const QString name = shownPart(model_.text(row, TLogTableModel::nameColumn), 200);
-    if (name.size() * widestCharacter_ + cellPadding > nameWidth)
-        widenColumn(TLogTableModel::nameColumn, name);
-}
-
-// Every time text is as wide as any other in the same format.
-void TLogView::widenForTime(int row)
-{
-    widenColumn(TLogTableModel::timeColumn, model_.text(row, TLogTableModel::timeColumn));
 }
 
 int TLogView::contentWidth() const
@@ -145,7 +125,7 @@ void TLogView::refresh()
     const int firstNew = rowCount();
     if (!model_.refresh())
         return;
-    widenForRowsFrom(firstNew);
+    widenForNewTexts();
     updateScrollBars();
     if (following)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
@@ -157,8 +137,9 @@ void TLogView::startOver()
 {
     model_.startOver();
     anchor_ = current_ = -1;
+    measuredNames_ = 0;
     sizeColumnsToFixedTexts();
-    widenForRowsFrom(0);
+    widenForNewTexts();
     updateScrollBars();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     viewport()->update();

@@ -67,9 +67,7 @@ protected:
 
 private:
     void sizeColumnsToFixedTexts();
-    void widenForRowsFrom(int firstNew);
-    void widenForName(int row);
-    void widenForTime(int row);
+    void widenForNewTexts();
     void widenColumn(int column, const QString& text);
     int contentWidth() const;
     int columnLeft(int column) const;
@@ -84,7 +82,7 @@ private:
     TLogTableModel& model_;
     std::array<int, columnCount> widths_ {};
     int rowHeight_ = 20;
-    int widestCharacter_ = 1;
+    int measuredNames_ = 0;
     int anchor_ = -1;
     int current_ = -1;
 };
