@@ -11,6 +11,31 @@ int clampTo(long long value, int maximum)
     return static_cast<int>(std::clamp<long long>(value, 0, maximum));
 }
 
+// The choice of `chosen` from `tasks`, before its blocked flag is cleared:
+// the runner-up is the best other task of the same pass (unblocked tasks,
+// or every task when all are blocked), topmost among equals.
+TSelection describeChoice(const TTaskList& tasks, const TTaskPtr& chosen) noexcept
+{
+    TSelection selection {chosen, TChoiceReason::emptyList, nullptr, chosen->blocked};
+    if (tasks.indexOf(chosen.get()) < 0)
+        return selection;
+    const bool allBlocked = chosen->blocked;
+    for (int i = 0; i < tasks.count(); ++i) {
+        const TTaskPtr& task = tasks.taskAt(i);
+        if (task == chosen || (!allBlocked && task->blocked))
+            continue;
+        if (!selection.runnerUp || task->priority > selection.runnerUp->priority)
+            selection.runnerUp = task;
+    }
+    if (allBlocked)
+        selection.reason = TChoiceReason::allBlocked;
+    else if (selection.runnerUp && selection.runnerUp->priority == chosen->priority)
+        selection.reason = TChoiceReason::tieTopmost;
+    else
+        selection.reason = TChoiceReason::highestPriority;
+    return selection;
+}
+
 } // namespace
 
 TScheduler::TScheduler(std::string timeSeparator) : log_(std::move(timeSeparator)) { }
@@ -77,6 +102,8 @@ TScheduler::TChoice TScheduler::prepareChoice() const
 
 void TScheduler::commitChoice(TChoice&& choice) noexcept
 {
+    lastChoice_ = describeChoice(tasks_, choice.task);
+    ++choiceCount_;
     currentTask_ = std::move(choice.task);
     currentTask_->blocked = false;
     running_ = true;

@@ -45,6 +45,10 @@ public:
     int shownRemaining() const { return shownRemaining_; }
     bool ticking() const { return ticking_; }
     std::uint32_t interval() const { return interval_; }
+    // The latest choice of a task and why it was made; the count goes up
+    // with every choice a tick makes.
+    const TSelection& lastChoice() const { return lastChoice_; }
+    std::uint64_t choiceCount() const { return choiceCount_; }
 
 private:
     struct TChoice {
@@ -70,4 +74,6 @@ private:
     int shownRemaining_ = 0;
     bool ticking_ = false;
     std::uint32_t interval_ = 1000;
+    TSelection lastChoice_;
+    std::uint64_t choiceCount_ = 0;
 };

@@ -55,6 +55,16 @@ private:
     std::uint64_t revision_ = 0;
 };
 
+// Why the scheduler chose the task it chose.
+enum class TChoiceReason : std::uint8_t { highestPriority, tieTopmost, allBlocked, emptyList };
+
+struct TSelection {
+    TTaskPtr task; // the chosen task (the placeholder for an empty list)
+    TChoiceReason reason = TChoiceReason::emptyList;
+    TTaskPtr runnerUp; // the next candidate of the same pass, or null
+    bool unblocked = false; // the choice cleared the task's blocked flag
+};
+
 // The highest-priority unblocked task, topmost among equals. When every
 // listed task is blocked (or the list is empty) the highest-priority task
 // of all is chosen and unblocked; an empty list yields a fresh placeholder
