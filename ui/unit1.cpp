@@ -6,6 +6,7 @@
 #include "listbox.h"
 #include "modelerror.h"
 #include "qtext.h"
+#include "runannouncer.h"
 #include "spinedit.h"
 #include "startup.h"
 #include "stringgrid.h"
@@ -55,6 +56,7 @@ TForm1::TForm1(QWidget* parent)
     move(placeWithin(designedPosition, size(), screen()->availableGeometry()));
     createControls();
     errorReport_ = std::make_unique<TErrorReport>(this);
+    runAnnouncer_ = std::make_unique<TRunAnnouncer>(this, scheduler_);
     setTabOrder();
     connectHandlers();
     txtName->setFocus();
@@ -188,6 +190,7 @@ void TForm1::refreshDisplay()
     listTasks->sync(scheduler_.tasks());
     StringGrid1->refresh();
     ticker_->sync(scheduler_.ticking(), scheduler_.interval());
+    runAnnouncer_->update();
 }
 
 void TForm1::showShownName()

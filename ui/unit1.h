@@ -14,6 +14,7 @@ class QLineEdit;
 class TButton;
 class TErrorReport;
 class TListBox;
+class TRunAnnouncer;
 class TSpinEdit;
 class TStringGrid;
 class TTicker;
@@ -72,6 +73,7 @@ private:
     TScheduler scheduler_;
     TTicker* ticker_ = nullptr;
     std::unique_ptr<TErrorReport> errorReport_;
+    std::unique_ptr<TRunAnnouncer> runAnnouncer_;
     std::string displayedName_;
 
     // The controls, under the window's designed names (their objectName too);

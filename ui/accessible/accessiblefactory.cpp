@@ -19,6 +19,10 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
         return new TAccessibleListBox(widget);
     if (className == QLatin1String("TSpinEdit"))
         return new TAccessibleSpinEdit(widget);
+    if (className == QLatin1String("TAnnouncement"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    if (className == QLatin1String("TAnnouncementArea"))
+        return new QAccessibleWidget(widget, QAccessible::Client);
     if (className == QLatin1String("TForm1"))
         return new QAccessibleWidget(widget, QAccessible::Dialog);
     return nullptr;

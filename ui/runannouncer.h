@@ -1,0 +1,35 @@
+#pragma once
+
+#include "announcer.h"
+#include "tasklist.h"
+
+#include <cstdint>
+
+class TScheduler;
+
+// Tells a screen reader how the run goes: the start and stop of the
+// simulation, each choice of a task with its reason, and the end of a
+// task's run. The window calls update() after every event; only changes
+// are announced, the newest winning when they come faster than they can
+// be spoken.
+class TRunAnnouncer {
+public:
+    TRunAnnouncer(QWidget* window, const TScheduler& scheduler);
+
+    void update();
+
+    TAnnouncer& announcer() { return announcer_; }
+
+    static QString choiceMessage(const TSelection& choice);
+    static QString endMessage(const TTask& task, bool stillListed);
+
+private:
+    QString newsSinceLastUpdate();
+
+    const TScheduler& scheduler_;
+    TAnnouncer announcer_;
+    bool ticking_;
+    bool running_;
+    std::uint64_t choiceCount_;
+    bool emptyListAnnounced_ = false;
+};
