@@ -52,7 +52,15 @@ public:
     {
         return owner() && owner()->currentRow() == row_ && owner()->currentColumn() == column_;
     }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    // Row 0 holds the header texts: a cell's header is row 0's cell of its
+    // column. Row 0's own cells answer it too, since Qt's bridge asks the
+    // top cell of a column for the column's header.
+    QList<QAccessibleInterface*> columnHeaderCells() const override
+    {
+        if (!isValid())
+            return {};
+        return {tableOf()->cellAt(0, column_)};
+    }
     QList<QAccessibleInterface*> rowHeaderCells() const override
     {
         if (column_ == 0 || !isValid())
