@@ -12,7 +12,7 @@ set -euo pipefail
 program=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libcli11-dev
   fonts-liberation qt6-translations-l10n)
 tests=(libgtest-dev clang-format valgrind xvfb xauth x11-utils
-  at-spi2-core dbus python3 python3-pyatspi
+  at-spi2-core dbus python3 python3-pyatspi orca speech-dispatcher xdotool
   dpkg-dev file desktop-file-utils appstream lintian libxml2-utils clang libclang-rt-14-dev)
 bench=(libbenchmark-dev python3 python3-matplotlib clang libclang-rt-14-dev librsvg2-bin)
 
