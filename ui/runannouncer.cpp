@@ -20,9 +20,9 @@ QString reasonText(TChoiceReason reason)
 
 } // namespace
 
-TRunAnnouncer::TRunAnnouncer(QWidget* window, const TScheduler& scheduler)
-    : scheduler_(scheduler), announcer_(window), ticking_(scheduler.ticking()), running_(scheduler.running()),
-      choiceCount_(scheduler.choiceCount())
+TRunAnnouncer::TRunAnnouncer(QWidget* window, const TScheduler& scheduler, TEventThrottle::Clock clock)
+    : scheduler_(scheduler), announcer_(window, TAnnouncer::defaultGap, std::move(clock)),
+      ticking_(scheduler.ticking()), running_(scheduler.running()), choiceCount_(scheduler.choiceCount())
 {
 }
 

@@ -14,7 +14,8 @@ class TScheduler;
 // be spoken.
 class TRunAnnouncer {
 public:
-    TRunAnnouncer(QWidget* window, const TScheduler& scheduler);
+    TRunAnnouncer(
+        QWidget* window, const TScheduler& scheduler, TEventThrottle::Clock clock = TEventThrottle::steadyClock());
 
     void update();
 

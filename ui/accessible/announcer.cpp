@@ -49,5 +49,6 @@ void TAnnouncer::say(const QString& message)
 void TAnnouncer::send()
 {
     lastSent_ = pending_;
+    ++sentCount_;
     area_->present(pending_);
 }

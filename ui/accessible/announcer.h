@@ -43,9 +43,12 @@ public:
 
     void say(const QString& message);
 
-    // The message most recently sent, for the window's tests.
+    // The message most recently sent and how many were, for the window's tests.
     const QString& lastSent() const { return lastSent_; }
+    int sentCount() const { return sentCount_; }
     bool waiting() const { return sender_.waiting(); }
+    // Sends a waiting message whose turn has come; a timer calls it.
+    void sendIfDue() { sender_.sendIfDue(); }
     TAnnouncementArea* area() const { return area_; }
 
 private:
@@ -54,5 +57,6 @@ private:
     TAnnouncementArea* area_;
     QString pending_;
     QString lastSent_;
+    int sentCount_ = 0;
     TThrottledSender sender_;
 };

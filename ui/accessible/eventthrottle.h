@@ -53,10 +53,10 @@ public:
     // Forgets a request that is waiting for its turn.
     void cancel();
     bool waiting() const { return throttle_.holding(); }
-
-private:
+    // Sends a waiting request whose turn has come; the timer calls it.
     void sendIfDue();
 
+private:
     TEventThrottle throttle_;
     std::function<void()> send_;
     QTimer timer_;
