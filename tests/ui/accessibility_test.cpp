@@ -308,6 +308,23 @@ private slots:
         QVERIFY(table->cellAt(0, 1)->state().invisible);
     }
 
+    // A screen reader's request for the focus scrolls the cell into view.
+    void aCellAskedForTheFocusIsShownAndCurrent()
+    {
+        fillLogTo(200);
+        QAccessibleInterface* cell = accessible("StringGrid1")->tableInterface()->cellAt(180, 3);
+        QVERIFY(cell->state().invisible);
+        QVERIFY(cell->actionInterface());
+        cell->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QVERIFY(!cell->state().invisible);
+        QVERIFY(cell->state().focused);
+        QVERIFY(control<TStringGrid>("StringGrid1")
+                    ->viewport()
+                    ->rect()
+                    .contains(cell->rect().translated(
+                        -control<TStringGrid>("StringGrid1")->viewport()->mapToGlobal(QPoint(0, 0)))));
+    }
+
     void gridCurrentCellIsTheFocusedChild()
     {
         addTask(QStringLiteral("A"), 3, 10);
