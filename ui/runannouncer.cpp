@@ -20,9 +20,11 @@ QString reasonText(TChoiceReason reason)
 
 } // namespace
 
-TRunAnnouncer::TRunAnnouncer(QWidget* window, const TScheduler& scheduler, TEventThrottle::Clock clock)
-    : scheduler_(scheduler), announcer_(window, TAnnouncer::defaultGap, std::move(clock)),
-      ticking_(scheduler.ticking()), running_(scheduler.running()), choiceCount_(scheduler.choiceCount())
+TRunAnnouncer::TRunAnnouncer(
+    QWidget* window, const TScheduler& scheduler, QWidget* shownName, TEventThrottle::Clock clock)
+    : scheduler_(scheduler), announcer_(window, TAnnouncer::defaultGap, clock),
+      shownName_(shownName, TAnnouncer::defaultGap, clock), ticking_(scheduler.ticking()),
+      running_(scheduler.running()), choiceCount_(scheduler.choiceCount())
 {
 }
 
@@ -69,6 +71,7 @@ QString TRunAnnouncer::newsSinceLastUpdate()
 
 void TRunAnnouncer::update()
 {
+    shownName_.set(toQString(scheduler_.shownName()));
     const QString news = newsSinceLastUpdate();
     if (!news.isEmpty())
         announcer_.say(news);

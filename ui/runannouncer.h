@@ -2,6 +2,7 @@
 
 #include "announcer.h"
 #include "tasklist.h"
+#include "throttledname.h"
 
 #include <cstdint>
 
@@ -11,11 +12,12 @@ class TScheduler;
 // simulation, each choice of a task with its reason, and the end of a
 // task's run. The window calls update() after every event; only changes
 // are announced, the newest winning when they come faster than they can
-// be spoken.
+// be spoken. It also keeps the whole name of the running task as the
+// accessible name of `shownName`, the label that shows as much as fits.
 class TRunAnnouncer {
 public:
-    TRunAnnouncer(
-        QWidget* window, const TScheduler& scheduler, TEventThrottle::Clock clock = TEventThrottle::steadyClock());
+    TRunAnnouncer(QWidget* window, const TScheduler& scheduler, QWidget* shownName = nullptr,
+        TEventThrottle::Clock clock = TEventThrottle::steadyClock());
 
     void update();
 
@@ -29,6 +31,7 @@ private:
 
     const TScheduler& scheduler_;
     TAnnouncer announcer_;
+    TThrottledAccessibleName shownName_;
     bool ticking_;
     bool running_;
     std::uint64_t choiceCount_;

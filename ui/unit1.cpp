@@ -56,7 +56,7 @@ TForm1::TForm1(QWidget* parent)
     move(placeWithin(designedPosition, size(), screen()->availableGeometry()));
     createControls();
     errorReport_ = std::make_unique<TErrorReport>(this);
-    runAnnouncer_ = std::make_unique<TRunAnnouncer>(this, scheduler_);
+    runAnnouncer_ = std::make_unique<TRunAnnouncer>(this, scheduler_, lbName);
     setTabOrder();
     connectHandlers();
     txtName->setFocus();
@@ -184,13 +184,14 @@ void TForm1::tickerTimer(int dueTicks)
 
 void TForm1::refreshDisplay()
 {
+    // First: a label with its accessible name set tells no change of its text.
+    runAnnouncer_->update();
     showShownName();
     numPriorityDoing->setValue(scheduler_.shownPriority());
     numTasksCurrent->setValue(scheduler_.shownRemaining());
     listTasks->sync(scheduler_.tasks());
     StringGrid1->refresh();
     ticker_->sync(scheduler_.ticking(), scheduler_.interval());
-    runAnnouncer_->update();
 }
 
 void TForm1::showShownName()
@@ -198,9 +199,8 @@ void TForm1::showShownName()
     if (scheduler_.shownName() == displayedName_)
         return;
     displayedName_ = scheduler_.shownName();
+    // Its whole name, for assistive technology, is kept by runAnnouncer_.
     const QString name = toQString(displayedName_);
-    // The whole name is what assistive technology reads and announces once.
-    lbName->setAccessibleName(name);
     lbName->setText(shownPart(name));
     lbName->adjustSize();
 }

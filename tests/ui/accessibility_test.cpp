@@ -438,6 +438,22 @@ private slots:
         QCOMPARE(countOf(QAccessible::ValueChanged, QStringLiteral("numPriorityDoing")), 0);
     }
 
+    // A new task at every other tick: the running task's whole name is
+    // renewed at most twice a second, to the newest.
+    void theRunningTaskNameIsToldSeldomAndEndsNewest()
+    {
+        SKIP_WITHOUT_EVENTS();
+        for (const char* name : {"A", "B", "C", "D", "E"})
+            addTask(QString::fromUtf8(name), 1, 10);
+        click("btnname");
+        seenEvents.clear();
+        tick(9);
+        QCOMPARE(scheduler().shownName(), std::string("E"));
+        QCOMPARE(countOf(QAccessible::NameChanged, QStringLiteral("lbName")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>("lbName")->accessibleName(), QStringLiteral("E"), 2000);
+        QCOMPARE(countOf(QAccessible::NameChanged, QStringLiteral("lbName")), 2);
+    }
+
     void theRunAnnouncesItsChoicesAsANotification()
     {
         SKIP_WITHOUT_EVENTS();

@@ -149,7 +149,7 @@ private slots:
     {
         window_ = std::make_unique<QWidget>();
         scheduler_ = std::make_unique<TScheduler>();
-        run_ = std::make_unique<TRunAnnouncer>(window_.get(), *scheduler_, [this] { return now_; });
+        run_ = std::make_unique<TRunAnnouncer>(window_.get(), *scheduler_, nullptr, [this] { return now_; });
     }
     void cleanup()
     {
