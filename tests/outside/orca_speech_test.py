@@ -3,7 +3,8 @@ program, sends it keys as a user would, and reads what Orca says from its
 debug log (speech goes to speech-dispatcher's dummy module and a null sound
 device). Checks that Tab through the number boxes speaks each once as a spin
 box, that a run at 1 ms ticks is announced at most twice a second while a
-focus change is still heard, and that a sideways move in the grid speaks the
+focus change is still heard and a focused read-only box speaks its changes
+at most twice a second, and that a sideways move in the grid speaks the
 column's header."""
 import datetime
 import os
@@ -81,17 +82,24 @@ def run_scenario(window):
     # faster than they can be spoken.
     actions = named(window, pyatspi.ROLE_SPIN_BUTTON, "Число действий:")
     for name in TASKS:
-        actions.queryValue().currentValue = 400
+        actions.queryValue().currentValue = 600
         add_task(window, name)
     named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:").queryValue().currentValue = 1
     start = named(window, pyatspi.ROLE_PUSH_BUTTON, "Запуск моделирования")
+    # Found while the log is short: a search walks through every cell of the grid.
+    remaining = named(window, pyatspi.ROLE_SPIN_BUTTON, "Осталось действий:")
     start.queryComponent().grabFocus()
     wait_for("the start button focused", lambda: start.getState().contains(pyatspi.STATE_FOCUSED))
     time.sleep(1)
     moments["start"] = key("space", 2.0)
     moments["tab to stop"] = key("Tab", 1.0)
     moments["after tab to stop"] = now()
-    time.sleep(3)
+    # The focus on a read-only box that the run changes at every tick.
+    remaining.queryComponent().grabFocus()
+    moments["on remaining"] = now()
+    time.sleep(2)
+    moments["off remaining"] = now()
+    time.sleep(2)
     moments["run done"] = now()
 
     # The grid, after the run: a sideways move.
@@ -116,6 +124,16 @@ def check_speech(log, moments):
     said = heard("tab to stop", "after tab to stop")
     check("Остановка моделирования push button." in said,
           f"during the 1 ms run Tab onto the stop button is heard ({said})")
+    values = [(moment, text) for moment, text in spoken(log)
+              if moments["on remaining"] <= moment < moments["off remaining"] and re.fullmatch(r"\d+", text)]
+    print("the read-only box said:", *[f"{moment - moments['on remaining']:6.2f} {text}" for moment, text in values],
+          sep="\n  ")
+    # Orca may speak the first change late, behind the focus it presents.
+    seconds = moments["off remaining"] - moments["on remaining"]
+    check(0 < len(values) <= 2 * seconds + 1,
+          f"a focused read-only box speaks its changes at most twice a second ({len(values)} in {seconds:.1f} s)")
+    check(all(earlier[1] != later[1] for earlier, later in zip(values, values[1:])),
+          "a focused read-only box speaks each change once")
     announcements = [(moment, text) for moment, text in spoken(log)
                      if moments["start"] <= moment < moments["run done"] and text.startswith("notification ")]
     print("announcements:", *[f"{moment - moments['start']:6.2f} {text}" for moment, text in announcements],
