@@ -24,11 +24,14 @@ TAnnouncementArea::TAnnouncementArea(QWidget* window)
 }
 
 // A screen reader speaks a notification when it is shown, so each message
-// hides it and shows it again under the new name.
+// hides it and shows it again under the new name. With no assistive
+// technology listening nothing is shown: no window is made for nobody.
 void TAnnouncementArea::present(const QString& message)
 {
     announcement_->hide();
     announcement_->setAccessibleName(message);
+    if (!QAccessible::isActive())
+        return;
     if (isHidden())
         show();
     announcement_->show();

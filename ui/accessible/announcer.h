@@ -23,7 +23,8 @@ class TAnnouncementArea : public QWidget {
 public:
     explicit TAnnouncementArea(QWidget* window);
 
-    // Shows `message`, the area too when it is not shown yet.
+    // Shows `message`, the area too when it is not shown yet, while
+    // assistive technology listens.
     void present(const QString& message);
     TAnnouncement* announcement() const { return announcement_; }
 
