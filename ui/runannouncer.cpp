@@ -7,6 +7,12 @@
 
 namespace {
 
+// An announcement is short: a long name is cut.
+QString spokenName(const TTask& task)
+{
+    return tipText(toQString(task.name), 200);
+}
+
 QString reasonText(TChoiceReason reason)
 {
     switch (reason) {
@@ -33,14 +39,14 @@ QString TRunAnnouncer::choiceMessage(const TSelection& choice)
     if (choice.reason == TChoiceReason::emptyList || !choice.task)
         return QStringLiteral("Нет задач");
     return QStringLiteral("Выполняется %1, приоритет %2: %3")
-        .arg(toQString(choice.task->name))
+        .arg(spokenName(*choice.task))
         .arg(choice.task->priority)
         .arg(reasonText(choice.reason));
 }
 
 QString TRunAnnouncer::endMessage(const TTask& task, bool stillListed)
 {
-    return toQString(task.name) + (stillListed ? QStringLiteral(" прервана") : QStringLiteral(" завершена"));
+    return spokenName(task) + (stillListed ? QStringLiteral(" прервана") : QStringLiteral(" завершена"));
 }
 
 // The latest of what happened since the last update; empty when nothing did.

@@ -215,6 +215,17 @@ private slots:
         QCOMPARE(after(tick), QStringLiteral("Выполняется B, приоритет 5: наивысший приоритет"));
     }
 
+    void aLongNameIsCutInTheAnnouncement()
+    {
+        const std::string name(5000, 'x');
+        scheduler_->tasks().add(name, makeTask(name, 5, 10));
+        after(start);
+        const QString said = after(tick);
+        QVERIFY2(said.size() < 300, qPrintable(QString::number(said.size())));
+        QVERIFY(said.startsWith(QStringLiteral("Выполняется xxx")));
+        QVERIFY(said.endsWith(QStringLiteral("…, приоритет 10: наивысший приоритет")));
+    }
+
     // Many choices between two updates: the newest is announced.
     void ofManyTicksTheLatestChoiceIsAnnounced()
     {
