@@ -221,7 +221,7 @@ private slots:
         scheduler_->tasks().add(name, makeTask(name, 5, 10));
         after(start);
         const QString said = after(tick);
-        QVERIFY2(said.size() < 300, qPrintable(QString::number(said.size())));
+        QVERIFY2(said.size() < 300, qPrintable(said.left(40) + QString::number(said.size())));
         QVERIFY(said.startsWith(QStringLiteral("Выполняется xxx")));
         QVERIFY(said.endsWith(QStringLiteral("…, приоритет 10: наивысший приоритет")));
     }
