@@ -22,6 +22,7 @@ class QLineEdit;
 class TButton;
 class TErrorReport;
 class TListBox;
+class TRunAnnouncer;
 class TSpinEdit;
 class TStringGrid;
 class TTicker;
@@ -122,6 +123,7 @@ private:
     bool stepsQueued_ = false;
     TTicker* ticker_ = nullptr;
     std::unique_ptr<TErrorReport> errorReport_;
+    std::unique_ptr<TRunAnnouncer> runAnnouncer_;
     std::string displayedName_;
 
     // The controls, under the window's designed names (their objectName too);
