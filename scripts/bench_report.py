@@ -168,6 +168,8 @@ def window_figures():
           f"ten queued Ctrl+Z (a held key) in {f['undo_10_queued_ms_full_log_1000_tasks']:.1f} ms")
     accessible = accessible_batch()
     record("the same with a screen reader's accessibility bus on", accessible, "<= 16 ms", accessible <= 16, " ms")
+    ratio = accessible / f["batch16_ms_1000_tasks"]
+    record("that batch with the bus on against off", ratio, "<= 2", ratio <= 2)
     analysis_figures(f)
     program = [(rows, us) for kind, rows, us, _ in series if kind == "program"]
     (_, at_empty), (_, at_full) = program[0], program[-1]

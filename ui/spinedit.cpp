@@ -2,6 +2,7 @@
 
 #include "accessiblefactory.h"
 #include "decimal.h"
+#include "eventthrottle.h"
 #include "qtext.h"
 
 #include <QApplication>
@@ -17,10 +18,15 @@ namespace {
 constexpr int stepButtonWidth = 16;
 }
 
+TSpinEdit::~TSpinEdit() = default;
+
 TSpinEdit::TSpinEdit(int minimum, int maximum, int value, QWidget* parent)
     : QWidget(parent), minimum_(minimum), maximum_(maximum), editor_(new QLineEdit(this))
 {
     installAccessibleInterfaces();
+    // Qt gives no accessible interface to a field of this name, as it gives
+    // none to its own spin boxes' fields: the box alone speaks.
+    editor_->setObjectName(QStringLiteral("qt_spinbox_lineedit"));
     editor_->setMaxLength(std::numeric_limits<int>::max());
     editor_->setText(QString::number(std::clamp(value, minimum_, maximum_)));
     editor_->installEventFilter(this);
@@ -32,12 +38,32 @@ TSpinEdit::TSpinEdit(int minimum, int maximum, int value, QWidget* parent)
     connect(editor_, &QLineEdit::textChanged, this, &TSpinEdit::textChanged);
 }
 
+void TSpinEdit::announceValue()
+{
+    QAccessibleValueChangeEvent event(this, value());
+    QAccessible::updateAccessibility(&event);
+}
+
+void TSpinEdit::announceShownValue()
+{
+    if (!shownValueAnnouncer_) {
+        shownValueAnnouncer_ = std::make_unique<TThrottledSender>(std::chrono::milliseconds(500), [this] {
+            if (hasFocus())
+                announceValue();
+        });
+    }
+    shownValueAnnouncer_->request();
+}
+
+// What the user changes is told at once. A read-only box shows the run,
+// which may change it a thousand times a second: a screen reader is told
+// only while the box has the focus, at most twice a second.
 void TSpinEdit::textChanged()
 {
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, value());
-        QAccessible::updateAccessibility(&event);
-    }
+    if (QAccessible::isActive() && !isReadOnly())
+        announceValue();
+    else if (QAccessible::isActive() && hasFocus())
+        announceShownValue();
     emit changed();
 }
 
@@ -170,6 +196,8 @@ void TSpinEdit::focusInEvent(QFocusEvent* event)
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event)
 {
+    if (shownValueAnnouncer_)
+        shownValueAnnouncer_->cancel();
     clampIfOutOfRange();
     editor_->event(event);
     QWidget::focusOutEvent(event);

@@ -2,8 +2,11 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLineEdit;
 class QToolButton;
+class TThrottledSender;
 
 // A number box: an edit field with small up and down buttons.
 //
@@ -19,6 +22,7 @@ class TSpinEdit : public QWidget {
     Q_OBJECT
 public:
     TSpinEdit(int minimum, int maximum, int value, QWidget* parent = nullptr);
+    ~TSpinEdit() override;
 
     // The text parsed as a decimal integer, not clamped.
     int value() const;
@@ -60,10 +64,13 @@ private:
     bool handledKey(const QKeyEvent& key);
     void clampIfOutOfRange();
     void textChanged();
+    void announceValue();
+    void announceShownValue();
 
     int minimum_;
     int maximum_;
     QLineEdit* editor_;
     QToolButton* up_;
     QToolButton* down_;
+    std::unique_ptr<TThrottledSender> shownValueAnnouncer_;
 };

@@ -250,6 +250,11 @@ void TStringGrid::moveCurrentCell(int column, int row)
         announceCurrentCell();
 }
 
+void TStringGrid::showCell(int column, int row)
+{
+    moveCurrentCell(column < fixedColumns ? fixedColumns : column, row);
+}
+
 void TStringGrid::announceCurrentCell()
 {
     if (rowCount_ == 0)

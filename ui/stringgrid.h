@@ -35,6 +35,9 @@ public:
     // Geometry of a cell in viewport coordinates; empty when not shown.
     QRect cellRect(int column, int row) const;
     int fullyVisibleRows() const;
+    // Makes a cell current and scrolls it into view; a cell of the fixed
+    // column makes its row's first ordinary cell current.
+    void showCell(int column, int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 #include "listbox.h"
 #include "modelerror.h"
 #include "qtext.h"
+#include "runannouncer.h"
 #include "spinedit.h"
 #include "startup.h"
 #include "stringgrid.h"
@@ -86,6 +87,7 @@ TForm1::TForm1(QWidget* parent)
     createScenarioActions();
     createUndoActions();
     errorReport_ = std::make_unique<TErrorReport>(this);
+    runAnnouncer_ = std::make_unique<TRunAnnouncer>(this, session_.scheduler(), lbName);
     setTabOrder();
     connectHandlers();
     createAnalysisAction();
@@ -233,6 +235,8 @@ void TForm1::tickerTimer(int dueTicks)
 
 void TForm1::refreshDisplay()
 {
+    // First: a label with its accessible name set tells no change of its text.
+    runAnnouncer_->update();
     showShownName();
     numPriorityDoing->setValue(scheduler().shownPriority());
     numTasksCurrent->setValue(scheduler().shownRemaining());
@@ -246,9 +250,8 @@ void TForm1::showShownName()
     if (scheduler().shownName() == displayedName_)
         return;
     displayedName_ = scheduler().shownName();
+    // Its whole name, for assistive technology, is kept by runAnnouncer_.
     const QString name = toQString(displayedName_);
-    // The whole name is what assistive technology reads and announces once.
-    lbName->setAccessibleName(name);
     lbName->setText(shownPart(name));
     lbName->adjustSize();
 }

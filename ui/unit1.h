@@ -23,6 +23,7 @@ class TAnalysisWindow;
 class TButton;
 class TErrorReport;
 class TListBox;
+class TRunAnnouncer;
 class TSpinEdit;
 class TStringGrid;
 class TTicker;
@@ -132,6 +133,7 @@ private:
     bool stepsQueued_ = false;
     TTicker* ticker_ = nullptr;
     std::unique_ptr<TErrorReport> errorReport_;
+    std::unique_ptr<TRunAnnouncer> runAnnouncer_;
     std::string displayedName_;
     QAction* analysisAction_ = nullptr;
     TAnalysisWindow* analysisWindow_ = nullptr; // a child window, deleted with the controls

@@ -180,6 +180,37 @@ private slots:
         QCOMPARE(number("numPriority")->text(), QStringLiteral("42"));
     }
 
+    // As in Qt's spin boxes, the edit field is no text to assistive
+    // technology: its selection and caret are read through the box.
+    void numberBoxFieldIsHiddenAndReadThroughTheBox()
+    {
+        TSpinEdit* box = number("numOpCount");
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(box->editor());
+        QVERIFY(!field || (!field->textInterface() && field->role() != QAccessible::EditableText));
+        QAccessibleInterface* boxInterface = accessible("numOpCount");
+        QCOMPARE(boxInterface->indexOfChild(field), -1);
+        box->editor()->setText(QStringLiteral("12345"));
+        box->editor()->setSelection(1, 3);
+        QAccessibleTextInterface* text = boxInterface->textInterface();
+        QCOMPARE(text->selectionCount(), 1);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(start, 1);
+        QCOMPARE(end, 4);
+        text->setSelection(0, 0, 2);
+        QCOMPARE(box->editor()->selectedText(), QStringLiteral("12"));
+        text->removeSelection(0);
+        QCOMPARE(text->selectionCount(), 0);
+        text->setCursorPosition(3);
+        QCOMPARE(text->cursorPosition(), 3);
+        QCOMPARE(text->text(1, 4), QStringLiteral("234"));
+        QVERIFY(text->characterRect(0).isValid());
+        QVERIFY(text->characterRect(1).left() > text->characterRect(0).left());
+        boxInterface->editableTextInterface()->deleteText(0, 2);
+        QCOMPARE(box->text(), QStringLiteral("345"));
+    }
+
     void tabLandsOnTheNumberBoxItself()
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -249,6 +280,11 @@ private slots:
         QCOMPARE(cell->rowIndex(), 3);
         QCOMPARE(cell->columnIndex(), 2);
         QCOMPARE(cell->rowHeaderCells(), QList<QAccessibleInterface*> {table->cellAt(3, 0)});
+        QCOMPARE(cell->columnHeaderCells(), QList<QAccessibleInterface*> {table->cellAt(0, 2)});
+        QCOMPARE(cell->columnHeaderCells().front()->text(QAccessible::Name), QStringLiteral("Статус"));
+        // Row 0 stays a row of the table; its cells answer for their columns.
+        QCOMPARE(table->cellAt(0, 3)->tableCellInterface()->columnHeaderCells(),
+            QList<QAccessibleInterface*> {table->cellAt(0, 3)});
         QCOMPARE(grid->indexOfChild(table->cellAt(3, 2)), 3 * 4 + 2);
         QCOMPARE(grid->child(3 * 4 + 2), table->cellAt(3, 2));
     }
@@ -270,6 +306,23 @@ private slots:
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QVERIFY(!table->cellAt(TStatusLog::capacity - 1, 1)->state().invisible);
         QVERIFY(table->cellAt(0, 1)->state().invisible);
+    }
+
+    // A screen reader's request for the focus scrolls the cell into view.
+    void aCellAskedForTheFocusIsShownAndCurrent()
+    {
+        fillLogTo(200);
+        QAccessibleInterface* cell = accessible("StringGrid1")->tableInterface()->cellAt(180, 3);
+        QVERIFY(cell->state().invisible);
+        QVERIFY(cell->actionInterface());
+        cell->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QVERIFY(!cell->state().invisible);
+        QVERIFY(cell->state().focused);
+        QVERIFY(control<TStringGrid>("StringGrid1")
+                    ->viewport()
+                    ->rect()
+                    .contains(cell->rect().translated(
+                        -control<TStringGrid>("StringGrid1")->viewport()->mapToGlobal(QPoint(0, 0)))));
     }
 
     void gridCurrentCellIsTheFocusedChild()
@@ -363,6 +416,53 @@ private slots:
         QVERIFY(lastOf(QAccessible::ValueChanged, QStringLiteral("numOpCount")));
         accessible("numTasksCurrent")->valueInterface()->setCurrentValue(999);
         QCOMPARE(countOf(QAccessible::ValueChanged, QStringLiteral("numTasksCurrent")), 0);
+    }
+
+    // The run changes the read-only boxes at every tick: a focused one tells
+    // the first change at once and the rest later, an unfocused one nothing.
+    void readOnlyBoxTellsItsChangesOnlyWhileFocusedAndSeldom()
+    {
+        SKIP_WITHOUT_EVENTS();
+        addTask(QStringLiteral("A"), 50, 10);
+        click("btnname");
+        tick();
+        seenEvents.clear();
+        for (int i = 0; i < 5; ++i)
+            tick();
+        QCOMPARE(countOf(QAccessible::ValueChanged, QStringLiteral("numTasksCurrent")), 0);
+        number("numTasksCurrent")->setFocus();
+        seenEvents.clear();
+        for (int i = 0; i < 5; ++i)
+            tick();
+        QCOMPARE(countOf(QAccessible::ValueChanged, QStringLiteral("numTasksCurrent")), 1);
+        QCOMPARE(countOf(QAccessible::ValueChanged, QStringLiteral("numPriorityDoing")), 0);
+    }
+
+    // A new task at every other tick: the running task's whole name is
+    // renewed at most twice a second, to the newest.
+    void theRunningTaskNameIsToldSeldomAndEndsNewest()
+    {
+        SKIP_WITHOUT_EVENTS();
+        for (const char* name : {"A", "B", "C", "D", "E"})
+            addTask(QString::fromUtf8(name), 1, 10);
+        click("btnname");
+        seenEvents.clear();
+        tick(9);
+        QCOMPARE(scheduler().shownName(), std::string("E"));
+        QCOMPARE(countOf(QAccessible::NameChanged, QStringLiteral("lbName")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>("lbName")->accessibleName(), QStringLiteral("E"), 2000);
+        QCOMPARE(countOf(QAccessible::NameChanged, QStringLiteral("lbName")), 2);
+    }
+
+    void theRunAnnouncesItsChoicesAsANotification()
+    {
+        SKIP_WITHOUT_EVENTS();
+        addTask(QStringLiteral("A"), 3, 10);
+        click("btnname");
+        QCOMPARE(countOf(QAccessible::ObjectShow, QStringLiteral("announcement")), 1);
+        QCOMPARE(QAccessible::queryAccessibleInterface(form_->findChild<QWidget*>(QStringLiteral("announcement")))
+                     ->text(QAccessible::Name),
+            QStringLiteral("Моделирование запущено"));
     }
 
     void theRunningTaskNameIsAnnounced()

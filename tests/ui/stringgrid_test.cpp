@@ -119,6 +119,49 @@ private slots:
         QCOMPARE(grid_->currentRow(), 1);
     }
 
+    // Wherever the keyboard takes the current cell, it is shown whole.
+    void keyboardScrollsTheCurrentCellIntoView_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("End") << QStringLiteral("End");
+        QTest::newRow("End Home") << QStringLiteral("End Home");
+        QTest::newRow("Ctrl+End") << QStringLiteral("^End");
+        QTest::newRow("End Ctrl+End") << QStringLiteral("End ^End");
+        QTest::newRow("Right Right") << QStringLiteral("Right Right");
+        QTest::newRow("Ctrl+End End Left Left") << QStringLiteral("^End End Left Left");
+        QTest::newRow("Ctrl+End Ctrl+Home") << QStringLiteral("^End ^Home");
+        QTest::newRow("PageDown thrice, Up") << QStringLiteral("PageDown PageDown PageDown Up");
+    }
+    void keyboardScrollsTheCurrentCellIntoView()
+    {
+        QFETCH(QString, keys);
+        appendRows(40);
+        grid_->setFocus();
+        const QHash<QString, Qt::Key> named {{QStringLiteral("End"), Qt::Key_End},
+            {QStringLiteral("Home"), Qt::Key_Home}, {QStringLiteral("Right"), Qt::Key_Right},
+            {QStringLiteral("Left"), Qt::Key_Left}, {QStringLiteral("Up"), Qt::Key_Up},
+            {QStringLiteral("PageDown"), Qt::Key_PageDown}};
+        for (QString key : keys.split(u' ')) {
+            const bool control = key.startsWith(u'^');
+            QTest::keyClick(
+                grid_.get(), named.value(control ? key.mid(1) : key), control ? Qt::ControlModifier : Qt::NoModifier);
+            const QRect shown = grid_->cellRect(grid_->currentColumn(), grid_->currentRow());
+            QVERIFY2(shown.isValid() && grid_->viewport()->rect().contains(shown), qPrintable(key));
+        }
+    }
+
+    void aCellAskedForIsMadeCurrentAndShown()
+    {
+        appendRows(40);
+        grid_->showCell(3, 35);
+        QCOMPARE(grid_->currentColumn(), 3);
+        QCOMPARE(grid_->currentRow(), 35);
+        QVERIFY(grid_->viewport()->rect().contains(grid_->cellRect(3, 35)));
+        grid_->showCell(0, 2);
+        QCOMPARE(grid_->currentRow(), 2);
+        QVERIFY(grid_->viewport()->rect().contains(grid_->cellRect(0, 2)));
+    }
+
 private:
     void appendRows(int rows)
     {

@@ -5,7 +5,11 @@
 namespace {
 
 // One cell of the grid; it reads its text from the log whenever asked.
-class TAccessibleGridCell : public TAccessiblePart<TStringGrid>, public QAccessibleTableCellInterface {
+// Asked for the focus (AT-SPI's GrabFocus), it becomes the current cell and
+// is scrolled into view, so that it is shown and spoken.
+class TAccessibleGridCell : public TAccessiblePart<TStringGrid>,
+                            public QAccessibleTableCellInterface,
+                            public QAccessibleActionInterface {
 public:
     TAccessibleGridCell(TStringGrid* grid, int row, int column) : TAccessiblePart(grid), row_(row), column_(column) { }
 
@@ -45,14 +49,36 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
     }
+
+    QStringList actionNames() const override { return isValid() ? QStringList {setFocusAction()} : QStringList {}; }
+    void doAction(const QString& name) override
+    {
+        if (name != setFocusAction() || !isValid())
+            return;
+        owner()->setFocus();
+        owner()->showCell(column_, row_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     bool isSelected() const override
     {
         return owner() && owner()->currentRow() == row_ && owner()->currentColumn() == column_;
     }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    // Row 0 holds the header texts: a cell's header is row 0's cell of its
+    // column. Row 0's own cells answer it too, since Qt's bridge asks the
+    // top cell of a column for the column's header.
+    QList<QAccessibleInterface*> columnHeaderCells() const override
+    {
+        if (!isValid())
+            return {};
+        return {tableOf()->cellAt(0, column_)};
+    }
     QList<QAccessibleInterface*> rowHeaderCells() const override
     {
         if (column_ == 0 || !isValid())

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 TAccessibleSpinEdit::TAccessibleSpinEdit(QWidget* spinEdit) : QAccessibleWidget(spinEdit, QAccessible::SpinBox) { }
 
 TSpinEdit* TAccessibleSpinEdit::spinEdit() const
@@ -12,16 +14,9 @@ TSpinEdit* TAccessibleSpinEdit::spinEdit() const
     return static_cast<TSpinEdit*>(widget());
 }
 
-QAccessibleTextInterface* TAccessibleSpinEdit::editorText() const
+QLineEdit* TAccessibleSpinEdit::editor() const
 {
-    return QAccessible::queryAccessibleInterface(spinEdit()->editor())->textInterface();
-}
-
-QAccessibleEditableTextInterface* TAccessibleSpinEdit::editorEditing() const
-{
-    if (spinEdit()->isReadOnly())
-        return nullptr;
-    return QAccessible::queryAccessibleInterface(spinEdit()->editor())->editableTextInterface();
+    return spinEdit()->editor();
 }
 
 QAccessible::State TAccessibleSpinEdit::state() const
@@ -101,85 +96,111 @@ QVariant TAccessibleSpinEdit::minimumValue() const
     return spinEdit()->minimum();
 }
 
+// The edit field has no interface of its own (as in Qt's spin boxes), so
+// the box reads and edits its text through the field's public calls.
+
 void TAccessibleSpinEdit::selection(int selectionIndex, int* startOffset, int* endOffset) const
 {
-    editorText()->selection(selectionIndex, startOffset, endOffset);
+    const bool selected = selectionIndex == 0 && editor()->hasSelectedText();
+    *startOffset = selected ? editor()->selectionStart() : 0;
+    *endOffset = selected ? editor()->selectionEnd() : 0;
 }
 
 int TAccessibleSpinEdit::selectionCount() const
 {
-    return editorText()->selectionCount();
+    return editor()->hasSelectedText() ? 1 : 0;
 }
 
 void TAccessibleSpinEdit::addSelection(int startOffset, int endOffset)
 {
-    editorText()->addSelection(startOffset, endOffset);
+    setSelection(0, startOffset, endOffset);
 }
 
 void TAccessibleSpinEdit::removeSelection(int selectionIndex)
 {
-    editorText()->removeSelection(selectionIndex);
+    if (selectionIndex == 0)
+        editor()->deselect();
 }
 
 void TAccessibleSpinEdit::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
-    editorText()->setSelection(selectionIndex, startOffset, endOffset);
+    if (selectionIndex == 0)
+        editor()->setSelection(startOffset, endOffset - startOffset);
 }
 
 int TAccessibleSpinEdit::cursorPosition() const
 {
-    return editorText()->cursorPosition();
+    return editor()->cursorPosition();
 }
 
 void TAccessibleSpinEdit::setCursorPosition(int position)
 {
-    editorText()->setCursorPosition(position);
+    editor()->setCursorPosition(position);
 }
 
 QString TAccessibleSpinEdit::text(int startOffset, int endOffset) const
 {
-    return editorText()->text(startOffset, endOffset);
+    return editor()->text().mid(startOffset, endOffset - startOffset);
 }
 
 int TAccessibleSpinEdit::characterCount() const
 {
-    return editorText()->characterCount();
+    return static_cast<int>(editor()->text().size());
 }
 
+// The field shows a few digits from its left edge, so a character's place
+// is the width of the text before it.
 QRect TAccessibleSpinEdit::characterRect(int offset) const
 {
-    return editorText()->characterRect(offset);
+    const QString text = editor()->text();
+    if (offset < 0 || offset >= text.size())
+        return {};
+    const QFontMetrics metrics = editor()->fontMetrics();
+    const QRect field = editor()->contentsRect();
+    const QPoint topLeft(field.left() + 2 + metrics.horizontalAdvance(text.left(offset)),
+        field.top() + (field.height() - metrics.height()) / 2);
+    return {editor()->mapToGlobal(topLeft), QSize(metrics.horizontalAdvance(text.at(offset)), metrics.height())};
 }
 
 int TAccessibleSpinEdit::offsetAtPoint(const QPoint& point) const
 {
-    return editorText()->offsetAtPoint(point);
+    return editor()->cursorPositionAt(editor()->mapFromGlobal(point));
 }
 
 void TAccessibleSpinEdit::scrollToSubstring(int startIndex, int endIndex)
 {
-    editorText()->scrollToSubstring(startIndex, endIndex);
+    editor()->setCursorPosition(endIndex);
+    editor()->setCursorPosition(startIndex);
 }
 
 QString TAccessibleSpinEdit::attributes(int offset, int* startOffset, int* endOffset) const
 {
-    return editorText()->attributes(offset, startOffset, endOffset);
+    (void)offset;
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
+
+// Edits from assistive technology bypass the keyboard's rules, as they do
+// in any edit field; a read-only box takes none.
+void TAccessibleSpinEdit::replaceText(int startOffset, int endOffset, const QString& text)
+{
+    if (spinEdit()->isReadOnly())
+        return;
+    QString edited = editor()->text();
+    startOffset = std::clamp(startOffset, 0, static_cast<int>(edited.size()));
+    endOffset = std::clamp(endOffset, startOffset, static_cast<int>(edited.size()));
+    edited.replace(startOffset, endOffset - startOffset, text);
+    editor()->setText(edited);
+    editor()->setCursorPosition(startOffset + static_cast<int>(text.size()));
 }
 
 void TAccessibleSpinEdit::deleteText(int startOffset, int endOffset)
 {
-    if (auto* editing = editorEditing())
-        editing->deleteText(startOffset, endOffset);
+    replaceText(startOffset, endOffset, {});
 }
 
 void TAccessibleSpinEdit::insertText(int offset, const QString& text)
 {
-    if (auto* editing = editorEditing())
-        editing->insertText(offset, text);
-}
-
-void TAccessibleSpinEdit::replaceText(int startOffset, int endOffset, const QString& text)
-{
-    if (auto* editing = editorEditing())
-        editing->replaceText(startOffset, endOffset, text);
+    replaceText(offset, offset, text);
 }

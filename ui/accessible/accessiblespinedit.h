@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 
+class QLineEdit;
 class TSpinEdit;
 
 // A number box as assistive technology sees it: a spin box named after its
@@ -50,7 +51,5 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
-    // The edit field's own text interfaces, which do the work.
-    QAccessibleTextInterface* editorText() const;
-    QAccessibleEditableTextInterface* editorEditing() const;
+    QLineEdit* editor() const;
 };
