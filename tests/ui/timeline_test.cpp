@@ -309,9 +309,9 @@ private slots:
             view_->refresh();
         }
         QCOMPARE(descriptionChanges, 1);
+        // The newest tick of those held back is told when its turn comes.
+        QTRY_COMPARE_WITH_TIMEOUT(descriptionChanges, 2, 2 * TTimelineView::announcementPeriodMs);
         QTest::qWait(TTimelineView::announcementPeriodMs + 20);
-        run_->tick();
-        view_->refresh();
         QCOMPARE(descriptionChanges, 2);
         QCOMPARE(QAccessible::queryAccessibleInterface(view_.get())->text(QAccessible::Description),
             QStringLiteral("последний такт %1").arg(view_->ticks()));

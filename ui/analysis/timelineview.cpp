@@ -40,7 +40,9 @@ QString letterOf(TTaskStatus status)
 } // namespace
 
 TTimelineView::TTimelineView(const TStatusLog& log, const TTaskStatistics& statistics, QWidget* parent)
-    : QAbstractScrollArea(parent), log_(log), statistics_(statistics), cells_(log, statistics)
+    : QAbstractScrollArea(parent), log_(log), statistics_(statistics), cells_(log, statistics),
+      newestTickAnnouncer_(
+          std::chrono::milliseconds(announcementPeriodMs), [this] { announce(this, QAccessible::DescriptionChanged); })
 {
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("timelineView"));
@@ -141,10 +143,7 @@ void TTimelineView::announceNewestTick(int bandsBefore)
         columns.setLastColumn(bands() - 1);
         QAccessible::updateAccessibility(&columns);
     }
-    if (sinceAnnounced_.isValid() && sinceAnnounced_.elapsed() < announcementPeriodMs)
-        return;
-    sinceAnnounced_.start();
-    announce(this, QAccessible::DescriptionChanged);
+    newestTickAnnouncer_.request();
 }
 
 void TTimelineView::announceCursor()

@@ -2,8 +2,8 @@
 
 #include "timelinecells.h"
 
+#include "eventthrottle.h"
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 
 #include <vector>
 
@@ -109,5 +109,5 @@ private:
     int cursorLane_ = 0;
     int cursorBand_ = 0;
     mutable std::vector<TTimelineCell> bandCells_;
-    QElapsedTimer sinceAnnounced_;
+    TThrottledSender newestTickAnnouncer_;
 };
