@@ -26,8 +26,8 @@ struct TTaskRecord {
 
 // Per-task statistics of a session, kept up to date as commands and ticks
 // arrive, in time proportional to the tasks listed; and, for every log
-// row, the task it records and the tick it was written in (8 bytes a row
-// at most), so views can read the timeline from the log itself.
+// row, the task it records and the tick it was written in (4 bytes a row,
+// the ticks kept as runs), so views can read the timeline from the log itself.
 class TTaskStatistics : public TSessionObserver {
 public:
     void applied(const TSession& session, const TCommand& command) override;
