@@ -12,6 +12,7 @@
 #include "startup.h"
 #include "stringgrid.h"
 #include "ticker.h"
+#include "timelineview.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -129,7 +130,9 @@ void TForm1::createAnalysisAction()
     analysisAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     analysisAction_->setShortcutContext(Qt::WindowShortcut);
     addAction(analysisAction_);
-    connect(analysisAction_, &QAction::triggered, this, &TForm1::showAnalysis);
+    listTasks->addAction(analysisAction_);
+    StringGrid1->addAction(analysisAction_);
+    connect(analysisAction_, &QAction::triggered, this, [this] { dispatch([this] { showAnalysis(); }); });
 }
 
 void TForm1::showAnalysis()
@@ -137,8 +140,22 @@ void TForm1::showAnalysis()
     if (!analysisWindow_) {
         analysisWindow_ = new TAnalysisWindow(session_, statistics_, this);
         analysisWindow_->placeBeside(frameGeometry());
+        addReturnToTick(analysisWindow_->timeline());
     }
     analysisWindow_->showAndRaise();
+}
+
+// "Вернуться к этому такту" in the timeline's context menu: the run put back
+// to the moment after the last tick of the cell chosen.
+void TForm1::addReturnToTick(TTimelineView& timeline)
+{
+    auto* back = new QAction(QStringLiteral("Вернуться к этому такту"), &timeline);
+    timeline.addAction(back);
+    timeline.setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(back, &QAction::triggered, this, [this, &timeline] {
+        if (timeline.cursorBand() >= 0)
+            returnToTick(timeline.ticksOfBand(timeline.cursorBand()).second);
+    });
 }
 
 // Qt must never see an exception leave a slot, so every handler runs here.

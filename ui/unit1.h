@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class TTimelineView;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -111,6 +112,7 @@ private:
     void connectHandlers();
     void connectClick(TButton* button, void (TForm1::*handler)());
     void createScenarioActions();
+    void addReturnToTick(TTimelineView& timeline);
     QAction* addCommand(const QString& text, const QKeySequence& keys, void (TForm1::*handler)());
     void addContextMenu(QWidget* widget, const QList<QAction*>& actions);
     void saveScenarioTo(const QString& path);

@@ -141,6 +141,7 @@ private slots:
             QVERIFY2(texts.contains(QStringLiteral("Сохранить сценарий… Ctrl+S")), qPrintable(texts.join(u',')));
             QVERIFY(texts.contains(QStringLiteral("Открыть сценарий… Ctrl+O")));
             QVERIFY(texts.contains(QStringLiteral("Копировать сценарий Ctrl+Shift+C")));
+            QVERIFY(texts.contains(QStringLiteral("Диаграмма и статистика Ctrl+T")));
         }
     }
 

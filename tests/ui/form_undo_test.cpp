@@ -2,6 +2,7 @@
 #include "scenario.h"
 #include "scenarioplayer.h"
 #include "session.h"
+#include "timelineview.h"
 
 #include <QAction>
 
@@ -251,6 +252,26 @@ private slots:
         }
         press(Qt::Key_Y, Qt::ControlModifier, 200);
         QCOMPARE(form_->undoHistory().done(), stepsOf(copied));
+    }
+
+    void theTimelinesReturnToATickPutsTheRunBackAfterTheChosenTick()
+    {
+        runWithEverything();
+        const std::string copied = form_->journal().text();
+        QTest::keyClick(form_.get(), Qt::Key_T, Qt::ControlModifier);
+        auto* timeline = form_->findChild<TTimelineView*>();
+        QVERIFY(timeline);
+        QAction* back = nullptr;
+        for (QAction* action : timeline->actions()) {
+            if (action->text() == QStringLiteral("Вернуться к этому такту"))
+                back = action;
+        }
+        QVERIFY(back);
+        timeline->moveCursor(0, timeline->bandOfTick(4));
+        const int tick = timeline->ticksOfBand(timeline->cursorBand()).second;
+        back->trigger();
+        QCOMPARE(form_->statistics().ticks(), tick);
+        QCOMPARE(windowState(), replayedState(cutAt(copied, form_->undoHistory().done())));
     }
 
     void undoWhileTickingChangesNothing()
