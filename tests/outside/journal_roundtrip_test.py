@@ -27,7 +27,16 @@ work = tempfile.mkdtemp()
 
 
 def xdotool(*arguments):
-    subprocess.run(["xdotool", *arguments], check=True)
+    subprocess.run(["xdotool", *arguments], check=True, timeout=30)
+
+
+def focus_main_window(process):
+    """Gives the X input focus back to the main window, as a click on it
+    would under a window manager."""
+    found = subprocess.run(["xdotool", "search", "--all", "--pid", str(process.pid), "--onlyvisible", "--name",
+                            "^Планировщик заданий$"], capture_output=True, text=True, timeout=30).stdout.split()
+    for window_id in found:
+        subprocess.run(["xdotool", "windowfocus", window_id], timeout=30)
 
 
 def centre(node):
@@ -131,6 +140,42 @@ def start(arguments=()):
     return process, wait_for("the window", found)
 
 
+def replayed_log(scenario_text):
+    path = os.path.join(work, "replayed.scenario")
+    with open(path, "w", encoding="utf-8") as scenario:
+        scenario.write(scenario_text)
+    replayed = subprocess.run([replay_tool, path, "--log", "-"], capture_output=True, text=True)
+    rows = [line.split("\t")[1:] for line in replayed.stdout.splitlines()]
+    return [[unescaped(cell) for cell in row] for row in rows]
+
+
+def unescaped(cell):
+    return cell.replace("\\t", "\t").replace("\\n", "\n").replace("\\\\", "\\")
+
+
+def cut_steps_back(journal, steps_back):
+    """The journal cut `steps_back` steps from its end (a tick is a step, and
+    so is every command; comments and clock lines are none), then stopped."""
+    def steps_of(line):
+        words = line.split()
+        if not words or words[0].startswith("#") or words[0] == "clock":
+            return 0
+        return int(words[1]) if words[0] == "tick" else 1
+    lines = journal.splitlines()
+    keep = sum(steps_of(line) for line in lines) - steps_back
+    kept = []
+    for line in lines:
+        steps = steps_of(line)
+        if keep <= 0 and steps:
+            break
+        if line.split()[:1] == ["tick"] and steps > keep:
+            line = f"tick {keep}"
+            steps = keep
+        kept.append(line)
+        keep -= steps
+    return "\n".join(kept + ["stop"]) + "\n"
+
+
 def choose_file_in_dialog(path):
     """Types the path into the file dialog that has the focus and accepts it."""
     time.sleep(1)
@@ -155,12 +200,7 @@ try:
     journal = wait_for("the journal on the clipboard", lambda: subprocess.run(
         ["xclip", "-selection", "clipboard", "-o"], capture_output=True).stdout.decode() or None)
     check(journal.startswith("# Планировщик заданий"), "Ctrl+Shift+C copied the journal")
-    journal_path = os.path.join(work, "copied.scenario")
-    with open(journal_path, "w", encoding="utf-8") as copied:
-        copied.write(journal)
-    replayed = subprocess.run([replay_tool, journal_path, "--log", "-"], capture_output=True, text=True)
-    rows = [line.split("\t")[1:] for line in replayed.stdout.splitlines()]
-    rows = [[cell.replace("\\t", "\t").replace("\\n", "\n").replace("\\\\", "\\") for cell in row] for row in rows]
+    rows = replayed_log(journal)
     cells = grid_cells(window)
     check(len(cells) > 1, f"the run logged {len(cells) - 1} rows")
     check(rows == cells, f"the replayed journal gives the window's log cell for cell ({len(rows)} rows)")
@@ -187,16 +227,20 @@ try:
     with open(bad, "w", encoding="utf-8") as text:
         text.write("add A 1 1\nfrobnicate\n")
     x, y = centre(window)
+    focus_main_window(first)
     xdotool("mousemove", str(x), str(y))
     click(named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач"))
     xdotool("key", "ctrl+o")
     choose_file_in_dialog(bad)
 
     def box_texts():
+        # Only the application's own top-level boxes: walking the analysis
+        # window's tables would read every cell of the run.
         texts = []
-        for dialog in pyatspi.findAllDescendants(window.parent, lambda n: n.getRole() in (
-                pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and n.name != "Планировщик заданий"):
-            texts += [n.name for n in pyatspi.findAllDescendants(dialog, lambda n: n.getRole() == pyatspi.ROLE_LABEL)]
+        for top in window.parent:
+            if top is not None and top.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) \
+                    and top.name not in ("Планировщик заданий", "Диаграмма и статистика"):
+                texts += [n.name for n in pyatspi.findAllDescendants(top, lambda n: n.getRole() == pyatspi.ROLE_LABEL)]
         return texts
 
     texts = wait_for("the error box naming the line", lambda: [t for t in box_texts() if f"{bad}:2:" in t])
@@ -204,6 +248,46 @@ try:
     xdotool("key", "Return")
     time.sleep(0.3)
     check(grid_cells(window) == cells, "the bad scenario changed nothing")
+
+    # Undo, read as a screen reader reads the grid, against the journal cut
+    # as many steps back; redo gives the run back.
+    click(named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач"))
+    undone = 0
+    for steps in (1, 2, 5):
+        for _ in range(steps):
+            xdotool("key", "ctrl+z")
+        undone += steps
+        expected = replayed_log(cut_steps_back(journal, undone))
+        wait_for(f"{undone} steps undone", lambda: grid_cells(window) == expected, seconds=20)
+        check(True, f"{undone} undos give the journal replayed {undone} steps back ({len(expected)} rows)")
+    for _ in range(undone):
+        xdotool("key", "ctrl+y")
+    wait_for("the run redone", lambda: grid_cells(window) == cells, seconds=20)
+    check(True, f"{undone} redos give the original grid back cell for cell")
+    # The analysis window's statistics, read as a table, against the
+    # replay's statistics of the same journal.
+    xdotool("key", "ctrl+t")
+
+    def analysis_window():
+        for node in window.parent:
+            if node is not None and node.name == "Диаграмма и статистика":
+                return node
+        return None
+
+    analysis = wait_for("the analysis window", analysis_window)
+    tab = wait_for("its statistics tab", lambda: named(analysis, pyatspi.ROLE_PAGE_TAB, "Статистика"))
+    tab.queryAction().doAction(0)
+    table = wait_for("the statistics table", lambda: named(analysis, pyatspi.ROLE_TABLE, "Статистика")).queryTable()
+    shown_stats = [[table.getAccessibleAt(row, column).name for column in range(8)] for row in range(table.nRows - 1)]
+    stats_path = os.path.join(work, "stats.tsv")
+    with open(os.path.join(work, "stats.scenario"), "w", encoding="utf-8") as scenario:
+        scenario.write(journal)
+    subprocess.run([replay_tool, os.path.join(work, "stats.scenario"), "--stats", stats_path], capture_output=True)
+    with open(stats_path, encoding="utf-8") as stats:
+        expected_stats = [[unescaped(cell) for cell in line.rstrip("\n").split("\t")] for line in stats][1:]
+    check(shown_stats == expected_stats,
+          f"the analysis window's statistics equal scheduler-replay --stats of the journal ({len(shown_stats)} tasks)")
+
 finally:
     for process in (first, second):
         if process:
