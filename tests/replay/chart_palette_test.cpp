@@ -13,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -84,11 +83,23 @@ std::map<std::string, std::string> fillsOfAChart()
     std::ostringstream out;
     writeChartSvg(replay, out);
     const std::string svg = out.str();
+    // Each <rect class="STATUS..." fill="#rrggbb": read by hand, as GCC 12
+    // warns falsely inside std::regex under the sanitizers.
     std::map<std::string, std::string> fills;
-    const std::regex rect(R"re(<rect class="(running|ready|waiting)[^"]*" fill="(#[0-9a-f]{6})")re");
-    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), rect); match != std::sregex_iterator(); ++match) {
-        const auto [known, inserted] = fills.emplace((*match)[1], (*match)[2]);
-        EXPECT_EQ(known->second, (*match)[2].str()) << "two fills for " << known->first;
+    const std::string opening = "<rect class=\"";
+    for (std::size_t at = svg.find(opening); at != std::string::npos; at = svg.find(opening, at + 1)) {
+        const std::size_t classStart = at + opening.size();
+        const std::size_t classEnd = svg.find('"', classStart);
+        const std::string cls = svg.substr(classStart, classEnd - classStart);
+        const std::string status = cls.substr(0, cls.find(' '));
+        if (status != "running" && status != "ready" && status != "waiting")
+            continue;
+        const std::string fillAttribute = "\" fill=\"#";
+        if (svg.compare(classEnd, fillAttribute.size(), fillAttribute) != 0)
+            continue;
+        const std::string fill = svg.substr(classEnd + fillAttribute.size() - 1, 7);
+        const auto [known, inserted] = fills.emplace(status, fill);
+        EXPECT_EQ(known->second, fill) << "two fills for " << known->first;
     }
     return fills;
 }
