@@ -141,8 +141,13 @@ def check_speech(log, moments):
     choices = [text for _, text in announcements if "Выполняется" in text]
     check(len(choices) >= 3, f"the run's choices are announced ({len(choices)} of them)")
     check(all(any(name in text for name in TASKS) for text in choices), "every choice announced names its task")
+    # The program sends one at most every 500 ms; Orca may speak one late and
+    # the next on time, so two can come closer than that, but never many: no
+    # two seconds hold more than five, and none comes hard on another's heels.
     gaps = [later[0] - earlier[0] for earlier, later in zip(announcements, announcements[1:])]
-    check(min(gaps) >= 0.4, f"announcements come at most twice a second (closest {min(gaps):.2f} s apart)")
+    busiest = max(sum(1 for other, _ in announcements if moment <= other < moment + 2) for moment, _ in announcements)
+    check(busiest <= 5 and min(gaps) >= 0.2,
+          f"announcements come at most twice a second ({busiest} in the busiest 2 s, closest {min(gaps):.2f} s apart)")
     with open(log, encoding="utf-8", errors="replace") as text:
         check("DELUGE" not in text.read(), "Orca's event queue never floods")
 
