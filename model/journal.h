@@ -25,9 +25,11 @@ public:
     // The scenario so far, ending with a line break.
     std::string text() const;
 
-    // Goes on from a scenario that was opened: its text as it stands, then
-    // what follows, with the clock where the replay of it left its clock.
-    void continueFrom(std::string scenario, TReplayClock clock);
+    // Whether every line is within the reader's line limit, so that the
+    // replay tool and the window read the text back; else the number of
+    // the first line past it.
+    bool readable() const { return firstLongLine_ == 0; }
+    std::int64_t longestLineNumber() const { return firstLongLine_; }
 
 private:
     void recordTick(const TSession& session, TTimeOfDay time);
@@ -39,4 +41,6 @@ private:
     std::int64_t pendingTicks_ = 0;
     TReplayClock clock_;
     bool lostLines_ = false;
+    std::int64_t lines_ = 2; // in text_
+    std::int64_t firstLongLine_ = 0;
 };

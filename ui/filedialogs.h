@@ -11,6 +11,10 @@ class QWidget;
 QString chooseScenarioToSave(QWidget* parent);
 QString chooseScenarioToOpen(QWidget* parent);
 
+// The path to save to: ".scenario" added only when the name has no suffix
+// and nothing of that name exists (a dangling symbolic link exists).
+QString withScenarioSuffix(const QString& path);
+
 // While set, the dialogs are not opened: `answer` is asked instead, told
 // whether a file is to be saved (for tests); an empty answer opens them again.
 void answerFileDialogsWith(std::function<QString(bool save)> answer);

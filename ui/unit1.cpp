@@ -8,6 +8,7 @@
 #include "modelerror.h"
 #include "qtext.h"
 #include "runannouncer.h"
+#include "scenarioopening.h"
 #include "spinedit.h"
 #include "startup.h"
 #include "stringgrid.h"
@@ -74,7 +75,7 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint),
-      session_(toStdString(localeTimeSeparator(QLocale::system()))), journal_(journalProgramLine(), journalDateLine())
+      session_(toStdString(localeTimeSeparator(QLocale::system()))), journal_(freshJournal())
 {
     session_.addObserver(&journal_);
     session_.addObserver(&statistics_);
@@ -100,9 +101,15 @@ TForm1::TForm1(QWidget* parent)
 // class deletes its children; they go first.
 TForm1::~TForm1()
 {
+    delete opening_;
     errorReport_.reset();
     delete ticker_;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+TJournal TForm1::freshJournal()
+{
+    return TJournal(journalProgramLine(), journalDateLine());
 }
 
 void TForm1::connectClick(TButton* button, void (TForm1::*handler)())

@@ -142,8 +142,9 @@ expect_failure 5 "стандартный вывод: закрыт" "a closed sta
 expect_failure 5 "стандартный вывод: нет места на устройстве" "a full standard output"
 
 # Input is bounded: an endless line, a huge word, millions of lines.
-limited 100000 timeout 20 "$tool" /dev/zero 2>err; status=$?
-expect_failure 2 "/dev/zero:1: строка длиннее 1048576 байт" "/dev/zero"
+# The line read so far is held whole: room for one line of the limit.
+limited 200000 timeout 20 "$tool" /dev/zero 2>err; status=$?
+expect_failure 2 "/dev/zero:1: строка длиннее 33554432 байт" "/dev/zero"
 { printf 'fly'; head -c 900000 /dev/zero | tr '\0' x; printf '\n'; } >word.scenario
 run word.scenario
 expect_failure 2 "word.scenario:1: неизвестная команда: flyxxx.*…$" "a huge unknown word"

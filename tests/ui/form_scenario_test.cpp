@@ -95,7 +95,7 @@ private slots:
         const QString shown = control<QLabel>("lbName")->accessibleName();
         form_ = std::make_unique<TForm1>();
         form_->show();
-        QVERIFY(form_->openScenarioFile(path));
+        QVERIFY(openScenario(path));
         form_->dispatch([] {});
         QCOMPARE(gridRows(), rows);
         QCOMPARE(listLines(), lines);
