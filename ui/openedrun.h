@@ -11,7 +11,8 @@
 // order), into which a scenario is replayed away from the window; the
 // window then takes it in place of its run.
 struct TOpenedRun {
-    TOpenedRun(std::string timeSeparator, TJournal freshJournal) : session(std::move(timeSeparator)), journal(std::move(freshJournal))
+    TOpenedRun(std::string timeSeparator, TJournal freshJournal)
+        : session(std::move(timeSeparator)), journal(std::move(freshJournal))
     {
         session.writeLogHeader();
         session.addObserver(&journal);

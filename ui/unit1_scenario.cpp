@@ -2,16 +2,16 @@
 // written only on the user's command.
 #include "unit1.h"
 
+#include "analysiswindow.h"
 #include "commandlimits.h"
 #include "errorreport.h"
+#include "exitstatus.h"
 #include "filedialogs.h"
 #include "listbox.h"
 #include "modelerror.h"
-#include "qtext.h"
-#include "analysiswindow.h"
-#include "exitstatus.h"
 #include "openedrun.h"
 #include "outputfile.h"
+#include "qtext.h"
 #include "replaylimits.h"
 #include "scenarioopening.h"
 #include "spinedit.h"
@@ -148,7 +148,8 @@ void TForm1::openScenarioFile(const QString& path)
     progress->setMinimumDuration(openingShownAfterMs);
     progress->setValue(0);
     auto* poll = new QTimer(progress);
-    connect(poll, &QTimer::timeout, progress, [progress, opening = opening_] { progress->setValue(opening->progress()); });
+    connect(
+        poll, &QTimer::timeout, progress, [progress, opening = opening_] { progress->setValue(opening->progress()); });
     poll->start(100);
     connect(progress, &QProgressDialog::canceled, opening_, &TScenarioOpening::cancel);
     connect(opening_, &TScenarioOpening::finished, this, [this, progress] {
