@@ -1,5 +1,6 @@
 #include "journal.h"
 #include "modelerror.h"
+#include "replaylimits.h"
 #include "scenario.h"
 #include "scenarioplayer.h"
 #include "session.h"
@@ -126,6 +127,66 @@ TEST(Journal, ConsecutiveTicksShareALineAndAClockLineMarksEachChangeOfTheSecond)
     session.stop();
     EXPECT_EQ(journalLines(journal),
         (std::vector<std::string> {"add \"A\" 100 1", "start", "interval 100", "clock 10:00:00", "tick 25", "stop"}));
+}
+
+// A line the reader would refuse is told, with its number, and only from
+// the line that passed the limit on.
+TEST(Journal, SaysWhichLineIsPastTheReadersLimit)
+{
+    TSession session;
+    TJournal journal("p", "d");
+    session.addObserver(&journal);
+    session.addTask(std::string(replayLimits::lineBytes - 20, 'x'), 1, 1);
+    EXPECT_TRUE(journal.readable());
+    session.start();
+    session.addTask(std::string(replayLimits::lineBytes, 'y'), 1, 1);
+    EXPECT_FALSE(journal.readable());
+    EXPECT_EQ(journal.longestLineNumber(), 5);
+    session.reset();
+    EXPECT_TRUE(journal.readable());
+}
+
+// An observer that keeps what it heard, to see what replaceWith tells.
+class TResetCounter : public TSessionObserver {
+public:
+    void applied(const TSession&, const TCommand&) override { ++commands; }
+    void failed(const TSession&, const TCommand&, std::string_view) override { }
+    void sessionReset(const TSession& session) override
+    {
+        ++resets;
+        tasksAtReset = session.scheduler().tasks().count();
+    }
+    int commands = 0;
+    int resets = 0;
+    int tasksAtReset = -1;
+};
+
+// The window takes a run replayed elsewhere: its observers hear a reset
+// (with no task left), then the session is the other's, rows included.
+TEST(Session, ReplaceWithTakesTheOtherRunAfterTellingAReset)
+{
+    TSession session;
+    session.writeLogHeader();
+    session.addTask("old", 5, 1);
+    TResetCounter observer;
+    session.addObserver(&observer);
+    TSession other;
+    other.writeLogHeader();
+    other.addTask("A", 3, 10);
+    other.addTask("B", 2, 20);
+    other.start();
+    other.tick({10, 0, 0});
+    session.replaceWith(other);
+    EXPECT_EQ(observer.resets, 1);
+    EXPECT_EQ(observer.tasksAtReset, 0);
+    EXPECT_EQ(observer.commands, 0);
+    ASSERT_EQ(session.scheduler().tasks().count(), 2);
+    EXPECT_EQ(session.scheduler().tasks().taskAt(1)->name, "B");
+    EXPECT_TRUE(session.scheduler().ticking());
+    EXPECT_EQ(session.scheduler().log().rowCount(), 3);
+    EXPECT_EQ(session.scheduler().log().cell(0, 1), "A");
+    session.tick({10, 0, 1});
+    EXPECT_EQ(observer.commands, 1);
 }
 
 TEST(Journal, AFailedTickIsACommentAndTheTicksStopAsTheyDidInTheRun)
