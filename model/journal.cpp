@@ -1,7 +1,6 @@
 #include "journal.h"
 
 #include "commandlimits.h"
-#include "replaylimits.h"
 #include "scenario.h"
 
 #include <algorithm>
@@ -33,6 +32,7 @@ void TJournal::sessionReset(const TSession&)
     lostLines_ = false;
     lines_ = 2;
     firstLongLine_ = 0;
+    ticks_ = 0;
 }
 
 void TJournal::applied(const TSession& session, const TCommand& command)
@@ -72,6 +72,7 @@ void TJournal::recordTick(const TSession& session, TTimeOfDay time)
         clock_.set(time);
     }
     ++pendingTicks_;
+    ++ticks_;
     clock_.advance(static_cast<std::uint32_t>(boxRange::interval.clamp(session.scheduler().interval())));
 }
 

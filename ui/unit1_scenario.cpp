@@ -152,7 +152,12 @@ void TForm1::openScenarioFile(const QString& path)
         poll, &QTimer::timeout, progress, [progress, opening = opening_] { progress->setValue(opening->progress()); });
     poll->start(100);
     connect(progress, &QProgressDialog::canceled, opening_, &TScenarioOpening::cancel);
-    connect(opening_, &TScenarioOpening::finished, this, [this, progress] {
+    // The dialog may be inside its own setValue() (which runs the event loop
+    // while it is modal): it is put out of the way at once, deleted later.
+    connect(opening_, &TScenarioOpening::finished, this, [this, progress, poll] {
+        poll->stop();
+        progress->reset();
+        progress->hide();
         progress->deleteLater();
         dispatch([this] { finishOpening(); });
     });
@@ -187,10 +192,12 @@ void TForm1::adoptRun(TOpenedRun& run)
 
 QString TForm1::unreadableJournal() const
 {
-    return QStringLiteral("его строка %1 длиннее %2 байт (слишком длинное имя задачи): ни это окно, ни "
-                          "scheduler-replay его не прочтут")
-        .arg(journal_.longestLineNumber())
-        .arg(replayLimits::lineBytes);
+    const QString past = journal_.longestLineNumber() > 0
+        ? QStringLiteral("его строка %1 длиннее %2 байт (слишком длинное имя задачи)")
+              .arg(journal_.longestLineNumber())
+              .arg(replayLimits::lineBytes)
+        : QStringLiteral("в нём %1 тактов, больше %2").arg(journal_.ticks()).arg(replayLimits::ticks);
+    return past + QStringLiteral(": ни это окно, ни scheduler-replay его не прочтут");
 }
 
 void TForm1::reportJournalFault(const QString& message)

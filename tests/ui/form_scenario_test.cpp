@@ -251,6 +251,24 @@ private slots:
         QCOMPARE(form_->statistics().ticks(), 4194304);
     }
 
+    // A run the reader would refuse is saved, and the box says why it
+    // cannot be read back.
+    void aJournalPastTheTickLimitIsSavedWithABoxSayingSo()
+    {
+        const QString path = dir_->filePath(QStringLiteral("empty.scenario"));
+        writeFile(path, "start\ntick 4194304\n");
+        QVERIFY(openScenario(path));
+        tick(1);
+        const QString saved = dir_->filePath(QStringLiteral("saved.scenario"));
+        answerDialogs(saved);
+        QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(errors_.size(), std::size_t(1));
+        QCOMPARE(errors_[0].text,
+            QStringLiteral("Сценарий сохранён, но в нём 4194305 тактов, больше 4194304: ни это окно, ни "
+                           "scheduler-replay его не прочтут."));
+        QCOMPARE(readWhole(saved), journal().toUtf8());
+    }
+
     // Ctrl+S onto each kind of path, as the tool writes its outputs: a
     // regular file replaced whole (its mode kept), a symbolic link's target
     // written with the link left, a device written in place.

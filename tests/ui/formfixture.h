@@ -119,6 +119,11 @@ protected:
         form_->openScenarioFile(path);
         if (!opened.wait(30000))
             return false;
+        // A progress dialog that showed takes the activation with it when it goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form_->activateWindow();
+        if (!QTest::qWaitForWindowActive(form_.get()))
+            return false;
         return opened.constFirst().constFirst().toBool();
     }
 
