@@ -36,16 +36,16 @@ private:
 
 } // namespace
 
-void TUndoHistory::applied(const TSession&, const TCommand& command)
+void TUndoHistory::applied(const TSession& session, const TCommand& command)
 {
     if (!replaying_)
-        record(command, false);
+        record(command, false, session.scheduler().interval());
 }
 
-void TUndoHistory::failed(const TSession&, const TCommand& command, std::string_view)
+void TUndoHistory::failed(const TSession& session, const TCommand& command, std::string_view)
 {
     if (!replaying_)
-        record(command, true);
+        record(command, true, session.scheduler().interval());
 }
 
 void TUndoHistory::sessionReset(const TSession&)
@@ -59,20 +59,16 @@ void TUndoHistory::sessionReset(const TSession&)
 
 // Out of memory, the history cannot stay whole: it is given up, and the run
 // goes on with nothing to undo.
-void TUndoHistory::record(const TCommand& command, bool failed)
+void TUndoHistory::record(const TCommand& command, bool failed, std::uint32_t interval)
 {
     try {
         dropUndone();
         const bool tick = command.kind == TCommand::Kind::tick;
-        if (tick && !failed && !entries_.empty()) {
-            TEntry& last = entries_.back();
-            if (!last.failed && last.command.kind == TCommand::Kind::tick
-                && sameTime(last.command.time, command.time)) {
-                ++last.command.count;
-                ++steps_;
-                ++done_;
-                return;
-            }
+        if (tick && !failed && !entries_.empty() && continueRun(entries_.back(), command.time, interval)) {
+            ++entries_.back().command.count;
+            ++steps_;
+            ++done_;
+            return;
         }
         entries_.push_back({command, failed});
         entries_.back().command.count = tick ? 1 : command.count;
@@ -84,6 +80,38 @@ void TUndoHistory::record(const TCommand& command, bool failed)
         steps_ = 0;
         done_ = 0;
     }
+}
+
+// A tick goes on the tick entry before it when its time is the one that
+// entry gives its next tick: the same second (the window's timer delivers
+// ticks due at once with one time), or the first tick's second moved on by
+// the interval for every tick since (a replay's clock, a second a tick
+// at 1000 ms), so millions of ticks on an empty list take one entry.
+bool TUndoHistory::continueRun(TEntry& last, TTimeOfDay time, std::uint32_t interval)
+{
+    if (last.failed || last.command.kind != TCommand::Kind::tick)
+        return false;
+    if (last.stepMs == 0 && sameTime(last.command.time, time))
+        return true;
+    if (interval == 0 || (last.stepMs != 0 && last.stepMs != interval) || (last.stepMs == 0 && last.command.count > 1))
+        return false;
+    TEntry clocked = last;
+    clocked.stepMs = interval;
+    if (!sameTime(timeOfTick(clocked, last.command.count), time))
+        return false;
+    last.stepMs = interval;
+    return true;
+}
+
+// The time of the entry's tick `index` (counted from 0).
+TTimeOfDay TUndoHistory::timeOfTick(const TEntry& entry, std::int64_t index)
+{
+    if (entry.stepMs == 0)
+        return entry.command.time;
+    constexpr std::uint64_t dayMs = 24ull * 60 * 60 * 1000;
+    const std::uint64_t start = static_cast<std::uint64_t>(entry.command.time.secondsOfDay()) * 1000;
+    const std::uint64_t ms = (start + static_cast<std::uint64_t>(index) % dayMs * entry.stepMs) % dayMs;
+    return TTimeOfDay::fromSecondsOfDay(static_cast<std::uint32_t>(ms / 1000));
 }
 
 // A new command after an undo drops what could have been redone; the
@@ -151,7 +179,7 @@ void TUndoHistory::perform(TSession& session, TPosition from, std::int64_t steps
         if (!current.failed && steps == 0)
             break;
         const std::int64_t now = current.failed ? 0 : std::min(available, steps);
-        performEntry(session, current, now);
+        performEntry(session, current, skip, now);
         steps -= now;
         if (now < available)
             break;
@@ -160,7 +188,7 @@ void TUndoHistory::perform(TSession& session, TPosition from, std::int64_t steps
     }
 }
 
-void TUndoHistory::performEntry(TSession& session, const TEntry& entry, std::int64_t ticks)
+void TUndoHistory::performEntry(TSession& session, const TEntry& entry, std::int64_t first, std::int64_t ticks)
 {
     const TCommand& command = entry.command;
     try {
@@ -176,8 +204,8 @@ void TUndoHistory::performEntry(TSession& session, const TEntry& entry, std::int
             break;
         case TCommand::Kind::interval: session.setInterval(static_cast<std::uint32_t>(command.count)); break;
         case TCommand::Kind::tick:
-            for (std::int64_t i = 0; i < (entry.failed ? 1 : ticks); ++i)
-                session.tick(command.time);
+            for (std::int64_t i = first; i < first + (entry.failed ? 1 : ticks); ++i)
+                session.tick(timeOfTick(entry, i));
             break;
         case TCommand::Kind::clock: break;
         }

@@ -13,7 +13,9 @@
 // applied command; a command that failed is kept too, with the step before
 // it, because it can leave its mark (a failed tick switches the ticks off,
 // and the journal notes it). Consecutive ticks of the same time share one
-// entry, so the history grows with commands and changes of the second.
+// entry, and so do consecutive ticks whose times move on by the interval,
+// as a replay's clock gives them, so the history grows with commands and
+// with changes of the second that break the pattern, not with ticks.
 class TUndoHistory : public TSessionObserver {
 public:
     void applied(const TSession& session, const TCommand& command) override;
@@ -43,6 +45,9 @@ private:
     struct TEntry {
         TCommand command; // a tick entry holds its tick count in `count`
         bool failed = false;
+        // A tick entry's ticks: 0, all at command.time; else each this many
+        // milliseconds after the one before, from command.time's second.
+        std::uint32_t stepMs = 0;
     };
     // Where the session stands after a number of steps: the next entry to
     // perform and how many ticks of it are already performed.
@@ -53,9 +58,11 @@ private:
 
     TPosition positionAfter(std::int64_t step) const;
     void dropUndone();
-    void record(const TCommand& command, bool failed);
+    void record(const TCommand& command, bool failed, std::uint32_t interval);
+    static bool continueRun(TEntry& last, TTimeOfDay time, std::uint32_t interval);
+    static TTimeOfDay timeOfTick(const TEntry& entry, std::int64_t index);
     void perform(TSession& session, TPosition from, std::int64_t steps);
-    static void performEntry(TSession& session, const TEntry& entry, std::int64_t ticks);
+    static void performEntry(TSession& session, const TEntry& entry, std::int64_t first, std::int64_t ticks);
 
     std::vector<TEntry> entries_;
     std::int64_t steps_ = 0;
