@@ -76,7 +76,8 @@ def start(arguments=()):
 def answers(window, what):
     """Asks the window something over AT-SPI; it must answer within a second."""
     began = time.monotonic()
-    rows = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач").queryTable().nRows
+    grid = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач")
+    rows = grid.queryTable().nRows if grid else None
     took = time.monotonic() - began
     if took > slowest[0]:
         slowest[:] = [took, what]
@@ -256,12 +257,44 @@ try:
         expect_box(started, window, path + message, f"Ctrl+O of {what}")
         check(grid_cells(window) == before, f"Ctrl+O of {what}: the run is as it was")
 
+    # A file that takes seconds to read (tens of millions of blank lines):
+    # the progress dialog shows with its cancel button while the window
+    # answers; cancelled, the run is as it was; let be, the file opens.
+    def progress_dialog():
+        for top in started.app:
+            if top is not None and top.getState().contains(pyatspi.STATE_SHOWING):
+                cancel = pyatspi.findDescendant(top, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and
+                                                n.name == "Отменить")
+                if cancel:
+                    return cancel
+        return None
+
+    slow = write("slow.scenario", b"\n" * (64 << 20) + 'add "Последняя" 1 1\n'.encode())
+    focus(started, window)
+    xdotool("key", "ctrl+o")
+    choose_in_dialog(started, window, slow)
+    cancel = wait_answering(window, "the progress dialog", progress_dialog)
+    check(True, "a slow opening shows a progress dialog with a cancel button, the window answering")
+    cancel.queryAction().doAction(0)
+    wait_answering(window, "the progress dialog gone", lambda: not progress_dialog())
+    time.sleep(0.5)
+    check(grid_cells(window) == before and not box_texts(started, window),
+          "a cancelled opening changed nothing and reported nothing")
+    focus(started, window)
+    xdotool("key", "ctrl+o")
+    choose_in_dialog(started, window, slow)
+    wait_answering(window, "the progress dialog", progress_dialog)
+    tasks = named(window, pyatspi.ROLE_LIST, "Список запущенных задач:")
+    wait_answering(window, "the slow file opened", lambda: tasks.childCount == 1 and not progress_dialog())
+    check(tasks.getChildAtIndex(0).name.startswith("Последняя") and len(grid_cells(window)) == 1,
+          "let be, the slow file opened in place of the run")
+
     # Millions of ticks on an empty list open, as the tool plays them.
     empty = write("empty.scenario", b"start\ntick 4194304\nstop\n")
     focus(started, window)
     xdotool("key", "ctrl+o")
     choose_in_dialog(started, window, empty)
-    wait_answering(window, "the empty run opened", lambda: len(grid_cells(window)) == 1)
+    wait_answering(window, "the empty run opened", lambda: tasks.childCount == 0)
     check(True, "Ctrl+O of 4194304 ticks on an empty list: the run opened, the window answering")
     named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:").queryValue().currentValue = 1
     named(window, pyatspi.ROLE_PUSH_BUTTON, "Запуск моделирования").queryAction().doAction(0)
@@ -334,7 +367,7 @@ try:
     check(not os.path.exists(no_suffix), "nothing was written under the name without its suffix")
     check(sorted(os.listdir(work)) == sorted(
         ["cwd", "folder.scenario", "huge.scenario", "int.scenario", "fifo.scenario", "huge-2.scenario",
-         "int-2.scenario", "fifo-2.scenario", "empty.scenario", "past-limit.scenario", "copied.scenario",
+         "int-2.scenario", "fifo-2.scenario", "slow.scenario", "empty.scenario", "past-limit.scenario", "copied.scenario",
          "regular.scenario",
          "target.scenario", "link.scenario", "pipe.scenario", "named.scenario"]),
           f"no staging file or other file left beside them: {sorted(os.listdir(work))}")
