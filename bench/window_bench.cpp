@@ -596,7 +596,8 @@ void seriesAgainstLogLength()
 }
 
 // A scenario that fills the log with 1000 tasks, opened in the window:
-// from the call to the window painted with the replayed run.
+// from the call to the window painted with the replayed run (read and
+// replayed on the opening's thread, then taken in by the window).
 void openScenarioThatFillsTheLog()
 {
     QTemporaryDir dir;
@@ -613,8 +614,10 @@ void openScenarioThatFillsTheLog()
         return;
     QElapsedTimer timer;
     timer.start();
+    QEventLoop untilOpened;
+    QObject::connect(form.get(), &TForm1::scenarioOpened, &untilOpened, &QEventLoop::quit);
     form->openScenarioFile(path);
-    form->dispatch([] {});
+    untilOpened.exec();
     form->repaint();
     figure("open_full_log_scenario_ms_1000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6);
     figure("open_full_log_scenario_rows", form->scheduler().log().rowCount());

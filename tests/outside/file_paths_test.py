@@ -12,6 +12,7 @@ window to the same log.
 
     file_paths_test.py SCHEDULER SCHEDULER_REPLAY"""
 import os
+import shutil
 import stat
 import subprocess
 import sys
@@ -387,3 +388,4 @@ finally:
         if failed:
             print(f"--- standard error of {program} (pid {started.process.pid}):\n{started.error_output()}",
                   file=sys.stderr)
+    shutil.rmtree(work, ignore_errors=True)
