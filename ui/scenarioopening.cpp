@@ -1,10 +1,10 @@
 #include "scenarioopening.h"
 
 #include "errorreport.h"
-#include "qtext.h"
 #include "scenarioinput.h"
 #include "scenarioplayer.h"
 
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -49,7 +49,7 @@ int TScenarioOpening::progress() const
 void TScenarioOpening::readAndPlay() noexcept
 {
     try {
-        TScenarioInput input(toStdString(path_), TScenarioInput::TSources::regularFileOnly);
+        TScenarioInput input(QFile::encodeName(path_).toStdString(), TScenarioInput::TSources::regularFileOnly);
         size_ = input.size();
         TScenarioPlayer player(run_->session, [](int, const std::string&) {});
         const auto perform = [&](const TCommand& command) {
