@@ -45,6 +45,12 @@ grep -q "Покинула список" out || fail "the statistics table on sta
 xmllint --noout ab.svg || fail "the chart is not well-formed"
 no_temporaries "the A/B scenario"
 
+# The manual's first example is a worked example that ships, and runs as shown.
+first=$(grep -m1 -oE '^scheduler-replay [^ <]+\.scenario' "$here/../../docs/replay.md" | cut -d' ' -f2)
+[ -f "$here/$first" ] || fail "docs/replay.md opens with '$first', which is not among the worked examples"
+run "$here/$first" --log first.tsv --chart first.svg >/dev/null
+[ "$status" -eq 0 ] || fail "the manual's first example: status $status $(cat err)"
+
 # A bad line: its line, its message, and no output at all.
 printf 'add A 1 1\nstart\ntick 1\nfly\n' >bad.scenario
 run bad.scenario --log bad.tsv --chart bad.svg
