@@ -86,11 +86,15 @@ void TUndoHistory::record(const TSession& session, const TCommand& command, bool
     }
 }
 
-// Ticks that log nothing go on the run before them when nothing came
-// between (they differ only in their second).
+// Ticks that log nothing go on the run before them when no applied command
+// came between (they differ only in their second, or a command failed).
 bool TUndoHistory::continuesEmptyRun() const
 {
-    return !entries_.empty() && entries_.back().empty && !entries_.back().failed;
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        if (!entry->failed)
+            return entry->empty;
+    }
+    return false;
 }
 
 // A new command after an undo drops what could have been redone; the
