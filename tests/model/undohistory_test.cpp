@@ -279,8 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoSteps,
         StepsCase {{"AStopAfterEmptyTicksIsNoStep"}, "add A 2 1\ninterval 100\nstart\ntick 6\nstop\n", 7, 3, 4},
         StepsCase {
             {"ACommandBetweenEmptyTicksEndsTheirRun"}, "interval 100\nstart\ntick 3\ninterval 200\ntick 3\n", 5, 3, 1},
-        StepsCase {{"AFailedCommandLeavesTheRunWhole"},
-            "interval 100\nstart\ntick 3\nremove 4\ntick 3\n", 3, 0, 1},
+        StepsCase {{"AFailedCommandLeavesTheRunWhole"}, "interval 100\nstart\ntick 3\nremove 4\ntick 3\n", 3, 0, 1},
         StepsCase {{"EveryTickThatLogsRowsIsAStep"}, "add A 9 1\ninterval 100\nstart\ntick 4\n", 7, 3, 4}),
     test_support::TCaseName());
 
