@@ -5,13 +5,6 @@
 
 namespace {
 
-std::int64_t stepsOf(const TCommand& command, bool failed)
-{
-    if (failed)
-        return 0;
-    return command.kind == TCommand::Kind::tick ? command.count : 1;
-}
-
 bool sameTime(TTimeOfDay a, TTimeOfDay b)
 {
     return a.hour == b.hour && a.minute == b.minute && a.second == b.second;
@@ -39,13 +32,13 @@ private:
 void TUndoHistory::applied(const TSession& session, const TCommand& command)
 {
     if (!replaying_)
-        record(command, false, session.scheduler().interval());
+        record(session, command, false);
 }
 
 void TUndoHistory::failed(const TSession& session, const TCommand& command, std::string_view)
 {
     if (!replaying_)
-        record(command, true, session.scheduler().interval());
+        record(session, command, true);
 }
 
 void TUndoHistory::sessionReset(const TSession&)
@@ -59,20 +52,31 @@ void TUndoHistory::sessionReset(const TSession&)
 
 // Out of memory, the history cannot stay whole: it is given up, and the run
 // goes on with nothing to undo.
-void TUndoHistory::record(const TCommand& command, bool failed, std::uint32_t interval)
+void TUndoHistory::record(const TSession& session, const TCommand& command, bool failed)
 {
     try {
         dropUndone();
         const bool tick = command.kind == TCommand::Kind::tick;
-        if (tick && !failed && !entries_.empty() && continueRun(entries_.back(), command.time, interval)) {
-            ++entries_.back().command.count;
-            ++steps_;
-            ++done_;
-            return;
+        const bool empty = tick && !failed && session.scheduler().lastTick().rows == 0;
+        if (tick && !failed && !entries_.empty()) {
+            TEntry& last = entries_.back();
+            if (!last.failed && last.command.kind == TCommand::Kind::tick && last.empty == empty
+                && followsInTime(last, command.time, session.scheduler().interval())) {
+                ++last.command.count;
+                if (!empty) {
+                    ++last.steps;
+                    ++steps_;
+                }
+                done_ = steps_;
+                return;
+            }
         }
-        entries_.push_back({command, failed});
-        entries_.back().command.count = tick ? 1 : command.count;
-        steps_ += stepsOf(command, failed);
+        TEntry entry {command, failed, empty, 1};
+        entry.command.count = tick ? 1 : command.count;
+        if (failed || command.kind == TCommand::Kind::stop || (empty && continuesEmptyRun()))
+            entry.steps = 0;
+        entries_.push_back(std::move(entry));
+        steps_ += entries_.back().steps;
         done_ = steps_;
     } catch (const std::bad_alloc&) {
         entries_.clear();
@@ -82,15 +86,24 @@ void TUndoHistory::record(const TCommand& command, bool failed, std::uint32_t in
     }
 }
 
+// Ticks that log nothing go on the run before them when no applied command
+// came between (they differ only in their second, or a command failed).
+bool TUndoHistory::continuesEmptyRun() const
+{
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        if (!entry->failed)
+            return entry->empty;
+    }
+    return false;
+}
+
 // A tick goes on the tick entry before it when its time is the one that
 // entry gives its next tick: the same second (the window's timer delivers
 // ticks due at once with one time), or the first tick's second moved on by
-// the interval for every tick since (a replay's clock, a second a tick
-// at 1000 ms), so millions of ticks on an empty list take one entry.
-bool TUndoHistory::continueRun(TEntry& last, TTimeOfDay time, std::uint32_t interval)
+// the interval for every tick since (a replay's clock, a second a tick at
+// 1000 ms), so millions of ticks opened on an empty list take one entry.
+bool TUndoHistory::followsInTime(TEntry& last, TTimeOfDay time, std::uint32_t interval)
 {
-    if (last.failed || last.command.kind != TCommand::Kind::tick)
-        return false;
     if (last.stepMs == 0 && sameTime(last.command.time, time))
         return true;
     if (interval == 0 || (last.stepMs != 0 && last.stepMs != interval) || (last.stepMs == 0 && last.command.count > 1))
@@ -123,6 +136,7 @@ void TUndoHistory::dropUndone()
     const TPosition position = positionAfter(done_);
     if (position.ticksDone > 0) {
         entries_[position.entry].command.count = position.ticksDone;
+        entries_[position.entry].steps = position.ticksDone;
         entries_.resize(position.entry + 1);
     } else {
         entries_.resize(position.entry);
@@ -135,17 +149,16 @@ TUndoHistory::TPosition TUndoHistory::positionAfter(std::int64_t step) const
     std::int64_t counted = 0;
     std::size_t entry = 0;
     for (; entry < entries_.size(); ++entry) {
-        const TEntry& current = entries_[entry];
-        const std::int64_t steps = stepsOf(current.command, current.failed);
+        const std::int64_t steps = entries_[entry].steps;
         if (steps == 0)
             continue;
         if (counted + steps > step)
             return {entry, step - counted};
         counted += steps;
         if (counted == step) {
-            // The failures after the step belong to it.
+            // What is kept with the step comes with it.
             ++entry;
-            while (entry < entries_.size() && entries_[entry].failed)
+            while (entry < entries_.size() && entries_[entry].steps == 0)
                 ++entry;
             return {entry, 0};
         }
@@ -168,18 +181,18 @@ void TUndoHistory::goTo(TSession& session, std::int64_t step)
     session.scheduler().stop();
 }
 
-// Performs `steps` steps from `from`, then the failures that followed the last.
+// Performs `steps` steps from `from`, then what is kept with the last.
 void TUndoHistory::perform(TSession& session, TPosition from, std::int64_t steps)
 {
     std::size_t entry = from.entry;
     std::int64_t skip = from.ticksDone;
     while (entry < entries_.size()) {
         const TEntry& current = entries_[entry];
-        const std::int64_t available = stepsOf(current.command, current.failed) - skip;
-        if (!current.failed && steps == 0)
+        const std::int64_t available = current.steps - skip;
+        if (current.steps > 0 && steps == 0)
             break;
-        const std::int64_t now = current.failed ? 0 : std::min(available, steps);
-        performEntry(session, current, skip, now);
+        const std::int64_t now = std::min(available, steps);
+        performEntry(session, current, current.empty ? 0 : skip, current.empty ? current.command.count : now);
         steps -= now;
         if (now < available)
             break;
@@ -226,11 +239,12 @@ std::optional<std::int64_t> TUndoHistory::stepAfterTick(std::int64_t tick) const
         if (entry.failed)
             continue;
         if (entry.command.kind == TCommand::Kind::tick) {
+            // A tick amid ticks that log nothing returns to the end of their run.
             if (ticks + entry.command.count >= tick)
-                return steps + (tick - ticks);
+                return steps + (entry.empty ? entry.steps : tick - ticks);
             ticks += entry.command.count;
         }
-        steps += stepsOf(entry.command, false);
+        steps += entry.steps;
     }
     return std::nullopt;
 }
