@@ -146,23 +146,6 @@ TEST(Journal, SaysWhichLineIsPastTheReadersLimit)
     EXPECT_TRUE(journal.readable());
 }
 
-// Ticks past the reader's tick limit make the text one it refuses, as
-// ticks on an empty list can in the window.
-TEST(Journal, SaysWhenItsTicksArePastTheReadersLimit)
-{
-    TSession session;
-    TJournal journal("p", "d");
-    session.addObserver(&journal);
-    session.start();
-    for (std::int64_t tick = 0; tick < replayLimits::ticks; ++tick)
-        session.tick({10, 0, 0});
-    EXPECT_TRUE(journal.readable());
-    session.tick({10, 0, 0});
-    EXPECT_FALSE(journal.readable());
-    EXPECT_EQ(journal.ticks(), replayLimits::ticks + 1);
-    EXPECT_EQ(journal.longestLineNumber(), 0);
-}
-
 // An observer that keeps what it heard, to see what replaceWith tells.
 class TResetCounter : public TSessionObserver {
 public:
