@@ -2,7 +2,8 @@
 past the tool's limits, a FIFO with no writer, a device and a folder,
 opened with `scheduler FILE` and with Ctrl+O through Qt's file dialog; each
 ends with the tool's "FILE:LINE: message" in an error box, the run as it
-was, and the window answering over AT-SPI within a second throughout.
+was, and the window answering over AT-SPI within a second throughout (a
+few under the sanitizers).
 Ctrl+S through the file dialog onto each kind of path: a regular file
 replaced, a FIFO's reader given the journal and the FIFO left, a symbolic
 link's target written and the link left, a name without a suffix given
@@ -10,7 +11,7 @@ one, nothing written anywhere else. A run with a name of a mebibyte and
 more, saved and copied, reads back through scheduler-replay and a second
 window to the same log.
 
-    file_paths_test.py SCHEDULER SCHEDULER_REPLAY"""
+    file_paths_test.py SCHEDULER SCHEDULER_REPLAY [SANITIZED]"""
 import os
 import shutil
 import stat
@@ -25,6 +26,9 @@ import pyatspi
 from atspi_client import check, named, wait_for
 
 program, replay_tool = sys.argv[1], sys.argv[2]
+# Under the sanitizers Qt's own file dialog alone takes over a second to
+# close; the window is still held to an answer within a few.
+answer_within = 5.0 if len(sys.argv) > 3 and sys.argv[3] == "1" else 1.0
 work = tempfile.mkdtemp()
 # The program's working folder: nothing may be written there.
 cwd = os.path.join(work, "cwd")
@@ -82,7 +86,7 @@ def answers(window, what):
     took = time.monotonic() - began
     if took > slowest[0]:
         slowest[:] = [took, what]
-    check_quietly(took < 1.0, f"the window answered in {took:.2f} s while {what}")
+    check_quietly(took < answer_within, f"the window answered in {took:.2f} s while {what}")
     return rows
 
 
@@ -380,7 +384,7 @@ try:
     second, reopened = start([regular])
     wait_answering(reopened, "the saved run opened", lambda: len(grid_cells(reopened)) == len(cells))
     check(grid_cells(reopened) == cells, "a second window opening the saved journal shows the same log")
-    check(slowest[0] < 1.0, f"the slowest answer over AT-SPI took {slowest[0]:.2f} s ({slowest[1]})")
+    check(slowest[0] < answer_within, f"the slowest answer over AT-SPI took {slowest[0]:.2f} s ({slowest[1]})")
     failed = False
 finally:
     for started in running:
