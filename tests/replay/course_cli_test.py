@@ -259,6 +259,22 @@ with tempfile.TemporaryDirectory() as work:
     check(stdout_table.returncode == 0 and list(csv.reader(io.StringIO(stdout_table.stdout.decode(), newline=""))) == rows,
           "the table on standard output without --grades", stdout_table)
 
+    # Options that go together, or not: status 7 and one line naming the option.
+    for args, named in [(["--result", "json"], "--result"), (["--max-grade", "5"], "--max-grade"),
+                        ([rules, "--expect", "fault.tsv", "--result", "vpl", "--max-grade", "0"], "--max-grade"),
+                        ([rules, "--expect", "fault.tsv", "--result", "vpl", "--max-grade", "1e3"], "--max-grade"),
+                        ([rules, "--expect", "fault.tsv", "--result", "xml"], "--result"),
+                        (["--generate", "3", "--class", "roster.txt"], "--class"),
+                        (["--generate", "3", "--class", "roster.txt", "--output-dir", "o", "--seed", "1"], "--seed"),
+                        (["--check-class", "exercises"], "--check-class"),
+                        ([rules, "--check-class", "exercises", "answers"], "файл сценария"),
+                        (["--check-class", "exercises", "answers", "more"], "--check-class: нужно два значения"),
+                        (["--grades", "g.csv"], "--grades"), (["--output-dir", "o"], "--output-dir")]:
+        result = run(*args)
+        stderr = result.stderr.decode()
+        check(result.returncode == 7 and stderr.count("\n") == 1 and named in stderr, f"{args}: status 7 naming {named}",
+              result)
+
 if failures:
     print(f"{len(failures)} failed")
     sys.exit(1)
