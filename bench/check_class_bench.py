@@ -3,8 +3,9 @@
 single --expect runs (--result json), on the same exercises and answers.
 Prints the median of 5 rounds of each and their ratio.
 
-    bench/check_class_bench.py BUILD/replay/scheduler-replay [TASKS]
+    bench/check_class_bench.py BUILD/replay/scheduler-replay [TASKS] [--json]
 """
+import json
 import os
 import statistics
 import subprocess
@@ -12,8 +13,10 @@ import sys
 import tempfile
 import time
 
-tool = os.path.abspath(sys.argv[1])
-tasks = sys.argv[2] if len(sys.argv) > 2 else "8"
+arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
+tool = os.path.abspath(arguments[0])
+tasks = arguments[1] if len(arguments) > 1 else "8"
+as_json = "--json" in sys.argv[1:]
 students = 300
 rounds = 5
 
@@ -59,6 +62,9 @@ with tempfile.TemporaryDirectory() as work:
 
     whole = median_seconds(one_process)
     singles = median_seconds(single_runs)
+    if as_json:
+        print(json.dumps({"check_class_ms": whole * 1000, "single_runs_ms": singles * 1000}))
+        sys.exit(0)
     print(f"--check-class, {students} answers of {tasks} tasks with events: {whole * 1000:.0f} ms "
           f"({whole / students * 1000:.2f} ms an answer)")
     print(f"{students} single runs: {singles * 1000:.0f} ms ({singles / students * 1000:.2f} ms an answer)")
