@@ -22,7 +22,7 @@ constexpr const char* statusesText = "Коды выхода:\n"
 
 // Where the package put the documentation: under the prefix the program
 // itself was installed in (PREFIX/bin/scheduler-replay gives
-// PREFIX/share/doc/scheduler), as the package's prefix is chosen when it is
+// PREFIX/share/doc/scheduler-replay), as the package's prefix is chosen when it is
 // made, not when the program is built; the Debian package's place otherwise.
 std::string installedDocDir()
 {
