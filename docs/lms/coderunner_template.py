@@ -5,6 +5,7 @@
 # JSON object ({"fraction": f, "got": "...", ...}) is the grader's result,
 # printed as it is; nothing goes to standard error unless the check cannot
 # be made at all, which CodeRunner then shows as an error, not as a mark.
+import os
 import subprocess
 import sys
 
@@ -14,10 +15,13 @@ answer = """{{ STUDENT_ANSWER | e('py') }}"""
 
 with open("answer.tsv", "w", encoding="utf-8", newline="") as file:
     file.write(answer)
+# Jobe may give its run users a bare PATH; the places an administrator
+# installs the tool in come after it.
+path = os.pathsep.join(filter(None, [os.environ.get("PATH"), "/usr/local/bin", "/usr/bin"]))
 try:
     check = subprocess.run(
         ["scheduler-replay", "exercise.scenario", "--expect", "answer.tsv", "--result", "coderunner"],
-        capture_output=True, text=True, encoding="utf-8", errors="replace")
+        capture_output=True, text=True, encoding="utf-8", errors="replace", env=dict(os.environ, PATH=path))
 except OSError as error:
     sys.exit(f"Проверка не выполнена: scheduler-replay не запускается ({error.strerror}).")
 if check.returncode != 0 or not check.stdout.strip():
