@@ -7,7 +7,7 @@
 set -uo pipefail
 tool=$1
 cases=$2
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "skipped: chroot needs root"; exit 77; }
 headers=$(readelf -lW "$tool") || fail "readelf cannot read $tool"
 if grep -q INTERP <<<"$headers"; then
