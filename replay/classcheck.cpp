@@ -126,8 +126,11 @@ TClassRow rowOf(
     try {
         const TAnswerVerdict verdict = verdictOfFiles(
             joined(exercises, student + std::string(exerciseExtension)), joined(answers, files.answers.front()));
+        std::string message = verdict.report;
+        if (message.ends_with('\n'))
+            message.pop_back();
         row = {row.student, verdictCode(verdict), fractionText(verdict), verdict.firstWrongTick, verdict.rule,
-            verdict.report};
+            std::move(message)};
     } catch (const TReplayFailure& failure) {
         row.verdict = "bad-exercise";
         row.message = failure.what();

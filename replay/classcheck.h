@@ -7,8 +7,8 @@
 // --check-class: every exercise NAME.scenario of one folder checked
 // against the answer NAME or NAME.ANYTHING of another, in one process, as
 // --expect checks one. Writes a CSV table (RFC 4180, UTF-8, a header row)
-// of student, verdict, fraction, first_wrong_tick, rule and message, one
-// row per name in byte order, to standard output or to `grades`, and then
+// of student, verdict, fraction, first_wrong_tick, rule and message (the
+// report without its last line break), one row per name in byte order, to standard output or to `grades`, and then
 // a Russian summary to standard output. The verdicts are those of
 // --result json and also "missing" (an exercise without an answer),
 // "no-exercise" (an answer without one), "two-answers" and "bad-exercise"
