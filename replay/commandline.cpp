@@ -57,8 +57,12 @@ std::string russianMessageOf(const CLI::ParseError& error, const CLI::App& app)
             extras += (extras.empty() ? "" : " ") + word;
         return "лишние или неизвестные аргументы: " + terminalText(extras, 200);
     }
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error))
-        return (option.empty() ? std::string("параметр") : option) + ": нужно одно значение";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        const CLI::Option* found = option.empty() ? nullptr : app.get_option_no_throw(optionNamed(error.what()));
+        const bool two = found && found->get_expected_min() == 2;
+        return (option.empty() ? std::string("параметр") : option)
+            + (two ? ": нужно два значения" : ": нужно одно значение");
+    }
     if (dynamic_cast<const CLI::ConversionError*>(&error) || dynamic_cast<const CLI::ValidationError*>(&error))
         return (option.empty() ? std::string("параметр") : option) + ": недопустимое значение";
     return "командная строка не понята";
