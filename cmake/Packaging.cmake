@@ -32,6 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_REPLAY_PACKAGE_NAME scheduler-replay)
+# The tool and its documentation were in the window's package before it
+# had one of its own; this lets them move over an installed copy of it.
+set(CPACK_DEBIAN_REPLAY_PACKAGE_REPLACES "scheduler (<= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_REPLAY_DESCRIPTION
   "priority job scheduler simulator: scenario replay and answer checker\nscheduler-replay plays a written scenario through the job scheduler\nsimulator's model and writes the log, statistics per task and a timeline\nchart. It writes exercises, one per student of a class, and checks\nstudents' answers with results that Moodle's VPL and CodeRunner read; the\nset-ups for both are in /usr/share/doc/scheduler-replay/lms/.\n.\nIt needs no display and no desktop libraries: this is the package for an\nLMS execution server.")
 
