@@ -38,17 +38,23 @@ std::string TMean::text() const
     return count_ == 0 ? std::string() : oneDecimal(sum_, count_);
 }
 
-TRunMeasures measuresOf(const TTaskStatistics& statistics)
+TRunMeasures measuresOf(
+    const std::vector<TTaskRecord>& records, long long ticks, long long actionTicks, long long choiceTicks)
 {
     TRunMeasures measures;
-    measures.ticks = statistics.ticks();
-    for (const TTaskRecord& record : statistics.records()) {
+    measures.ticks = ticks;
+    for (const TTaskRecord& record : records) {
         measures.runningTicks += record.runningTicks;
         measures.cuts += record.cuts;
         measures.finishedTasks += record.ranToEnd;
     }
     measures.idleTicks = measures.ticks - measures.runningTicks;
-    measures.actionTicks = statistics.actionTicks();
-    measures.choices = statistics.choiceTicks();
+    measures.actionTicks = actionTicks;
+    measures.choices = choiceTicks;
     return measures;
+}
+
+TRunMeasures measuresOf(const TTaskStatistics& statistics)
+{
+    return measuresOf(statistics.records(), statistics.ticks(), statistics.actionTicks(), statistics.choiceTicks());
 }

@@ -58,3 +58,7 @@ struct TRunMeasures {
 // From the records and counters any run keeps: the replay's, the window's,
 // or a run under another policy that fills a TTaskStatistics.
 TRunMeasures measuresOf(const TTaskStatistics& statistics);
+// The same from records kept elsewhere, with the run's ticks delivered,
+// ticks with an action and ticks that chose a task.
+TRunMeasures measuresOf(
+    const std::vector<TTaskRecord>& records, long long ticks, long long actionTicks, long long choiceTicks);

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
-#include <map>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -30,7 +30,7 @@ constexpr const char* statusesText
 
 // Where the package put the documentation: under the prefix the program
 // itself was installed in (PREFIX/bin/scheduler-replay gives
-// PREFIX/share/doc/scheduler-replay), as the package's prefix is chosen when it is
+// PREFIX/share/doc/scheduler), as the package's prefix is chosen when it is
 // made, not when the program is built; the Debian package's place otherwise.
 std::string installedDocDir()
 {
@@ -65,12 +65,9 @@ std::string russianMessageOf(const CLI::ParseError& error, const CLI::App& app)
         return (option.empty() ? std::string("параметр") : option)
             + (two ? ": нужно два значения" : ": нужно одно значение");
     }
-    // The tool's own validators speak Russian; CLI11's own (the choice of --result) do not.
-    const std::string what = error.what();
-    if (dynamic_cast<const CLI::ValidationError*>(&error)
-        && std::any_of(what.begin(), what.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return terminalText(what, 200);
-    if (dynamic_cast<const CLI::ConversionError*>(&error) || dynamic_cast<const CLI::ValidationError*>(&error))
+    if (dynamic_cast<const CLI::ValidationError*>(&error))
+        return terminalText(error.what(), 200); // the tool's own validators speak Russian
+    if (dynamic_cast<const CLI::ConversionError*>(&error))
         return (option.empty() ? std::string("параметр") : option) + ": недопустимое значение";
     return "командная строка не понята";
 }
@@ -136,6 +133,20 @@ private:
             text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     }
 };
+
+// The forms of --result, as the number of their TResultForm for CLI11.
+const CLI::Validator resultForms(
+    [](std::string& value) {
+        const char* const names[] = {"text", "json", "vpl", "coderunner"};
+        for (std::size_t form = 0; form < std::size(names); ++form) {
+            if (value == names[form]) {
+                value = std::to_string(form);
+                return std::string();
+            }
+        }
+        return "ожидается text, json, vpl или coderunner: " + terminalText(value, 60);
+    },
+    "");
 
 void refuseWith(const CLI::App& app, std::initializer_list<const char*> names, const std::string& because)
 {
@@ -221,12 +232,10 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("--expect", options.expect,
            "Проверить ответ: журнал (как --log), статистику (как --stats) или такт и выполняемую задачу")
         ->option_text("ОТВЕТ.tsv");
-    const std::map<std::string, TResultForm> forms {{"text", TResultForm::text}, {"json", TResultForm::json},
-        {"vpl", TResultForm::vpl}, {"coderunner", TResultForm::coderunner}};
     app.add_option("--result", options.result,
            "Вид итога --expect: text (для человека, по умолчанию), json, vpl (оценка для VPL), coderunner")
-        ->transform(CLI::CheckedTransformer(forms, CLI::ignore_case).description(""))
-        ->option_text("FORM");
+        ->transform(resultForms)
+        ->option_text("ВИД");
     std::string maxGrade;
     app.add_option("--max-grade", maxGrade, "С --result vpl: оценка верного ответа (по умолчанию 10)")
         ->option_text("M");
@@ -240,12 +249,13 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_flag("--events", options.events, "В упражнении: прерывания, блокировки, правки и снятия задач");
     app.add_option("--class", options.roster,
            "С --generate: по упражнению на каждый логин списка группы (файл, логин в строке)")
-        ->option_text("ROSTER");
-    app.add_option("--output-dir", options.outputDir, "С --class: папка для файлов ЛОГИН.scenario")->option_text("DIR");
+        ->option_text("СПИСОК");
+    app.add_option("--output-dir", options.outputDir, "С --class: папка для файлов ЛОГИН.scenario")
+        ->option_text("ПАПКА");
     app.add_option("--check-class", options.checkClass,
            "Проверить ответы группы: ИМЯ.scenario из первой папки против ответа ИМЯ.* из второй; таблица CSV")
         ->expected(2)
-        ->option_text("EXERCISES_DIR ANSWERS_DIR");
+        ->option_text("УПРАЖНЕНИЯ ОТВЕТЫ");
     app.add_option("--grades", options.grades, "С --check-class: таблица в файл, сводка на стандартный вывод")
         ->option_text("ФАЙЛ");
     app.footer(
@@ -272,7 +282,7 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
         return line;
     checkValues(app);
     checkCombination(options, app);
-    if (!maxGrade.empty() || app.count("--max-grade") > 0)
+    if (app.count("--max-grade") > 0)
         options.maxGrade = gradeOf(maxGrade);
     return line;
 }
