@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "exercisegenerator.h"
+#include "policy.h"
 #include "safetext.h"
 
 #include <CLI/CLI.hpp>
@@ -70,12 +71,42 @@ void checkCombination(const TReplayOptions& options, const CLI::Option& generate
     if (*options.generate < 1 || *options.generate > maxGeneratedTasks)
         throw TReplayFailure(
             replayBadArguments, "--generate: число задач от 1 до " + std::to_string(maxGeneratedTasks));
-    for (const char* name : {"scenario", "--log", "--stats", "--chart", "--why", "--expect"}) {
+    for (const char* name : {"scenario", "--log", "--stats", "--chart", "--why", "--expect", "--policy", "--quantum",
+             "--aging", "--compare"}) {
         if (app.count(name) > 0)
             throw TReplayFailure(replayBadArguments,
                 std::string("--generate пишет упражнение и не проигрывает: ")
                     + (name[0] == '-' ? name : "файл сценария") + " лишний");
     }
+}
+
+std::string policyNames()
+{
+    std::string names = "rule";
+    for (const TPolicyKind kind : allPolicies)
+        names += ", " + std::string(policyName(kind));
+    return names;
+}
+
+// --quantum and --aging set up their own policy, or the rows of --compare.
+void checkPolicy(const TReplayOptions& options)
+{
+    if (options.policy != "rule" && !policyNamed(options.policy))
+        throw TReplayFailure(replayBadArguments,
+            "--policy: неизвестный алгоритм «" + terminalText(options.policy, 60) + "»; есть " + policyNames());
+    if (options.quantum && *options.quantum < 1)
+        throw TReplayFailure(replayBadArguments, "--quantum: квант — целое число тактов от 1");
+    if (options.aging && *options.aging < 1)
+        throw TReplayFailure(replayBadArguments, "--aging: шаг старения — целое число тактов от 1");
+    const bool comparing = !options.compare.empty();
+    if (options.quantum && options.policy != "rr" && !comparing)
+        throw TReplayFailure(
+            replayBadArguments, "--quantum задаёт квант алгоритма rr: нужен --policy rr или --compare");
+    if (options.aging && options.policy != "aging" && !comparing)
+        throw TReplayFailure(
+            replayBadArguments, "--aging задаёт старение алгоритма aging: нужен --policy aging или --compare");
+    if (options.policy != "rule" && !options.expect.empty())
+        throw TReplayFailure(replayBadArguments, "--expect проверяет ответ по правилу программы: --policy лишний");
 }
 
 } // namespace
@@ -97,6 +128,17 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("--expect", options.expect,
            "Проверить ответ: журнал (как --log), статистику (как --stats) или такт и выполняемую задачу")
         ->option_text("ANSWER.tsv");
+    app.add_option("--policy", options.policy,
+           "Алгоритм для --log, --stats, --chart, --why: rule (правило программы, по умолчанию), fifo, sjf, stcf, rr, "
+           "priority, priority-preemptive, aging")
+        ->option_text("NAME");
+    app.add_option("--quantum", options.quantum, "Квант rr в тактах (по умолчанию 1)")->option_text("Q");
+    app.add_option(
+           "--aging", options.aging, "Старение aging: +1 к приоритету за каждые K тактов ожидания (по умолчанию 10)")
+        ->option_text("K");
+    app.add_option("--compare", options.compare,
+           "Сравнение алгоритмов в TSV: отклик, оборот, ожидание, загрузка, пропускная способность, переключения")
+        ->option_text("FILE");
     CLI::Option* generate = app.add_option("--generate", options.generate,
                                    "Написать упражнение из N задач на стандартный вывод вместо проигрывания")
                                 ->option_text("N");
@@ -121,5 +163,6 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
         throw TReplayFailure(replayBadArguments, russianMessageOf(error, app));
     }
     checkCombination(options, *generate, *seed, *events, app);
+    checkPolicy(options);
     return line;
 }

@@ -17,6 +17,10 @@ struct TReplayOptions {
     std::optional<int> generate; // write an exercise of this many tasks instead
     std::uint64_t seed = 1;
     bool events = false;
+    std::string policy = "rule"; // "rule", the program's own, or a textbook policy's name
+    std::optional<int> quantum; // rr
+    std::optional<int> aging; // aging
+    std::string compare; // the table of every algorithm
 };
 
 // Reads the scenario, replays it, and writes what the options ask for,
