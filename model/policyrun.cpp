@@ -25,10 +25,7 @@ void TPolicyRun::applied(const TSession& session, const TCommand& command)
     case TCommand::Kind::remove: remove(command.listLine); break;
     case TCommand::Kind::edit: edit(session, command); break;
     case TCommand::Kind::start: cutRun(); break;
-    case TCommand::Kind::pause:
-        cutRun();
-        followWindowPause(session);
-        break;
+    case TCommand::Kind::pause: cutRun(); break;
     case TCommand::Kind::tick:
         followWindowTick(session);
         tick(command.time);
@@ -44,7 +41,7 @@ void TPolicyRun::add(const TSession& session)
     const TTaskList& window = session.scheduler().tasks();
     const TTask& added = *window.taskAt(window.count() - 1);
     const int lane = static_cast<int>(records_.size());
-    windowLines_.push_back({lane, added});
+    windowLines_.push_back({lane, added.opCount});
     TPolicyRecord record;
     record.task = makeTask(added.name, added.opCount, added.priority);
     record.addedAtTick = ticks_;
@@ -66,28 +63,29 @@ void TPolicyRun::remove(int line)
     leave(lane, false);
 }
 
-// The window's edit stores all four fields; here only those it changed
-// take effect, as the task's count and flag under a policy are its own.
+// The window's edit stores all four fields. The name, the priority and the
+// flag are taken as saved; the action count only when the edit changed it
+// in the window, as the count left under a policy is its own.
 void TPolicyRun::edit(const TSession& session, const TCommand& command)
 {
     TMirrored& mirrored = windowLines_.at(static_cast<std::size_t>(command.listLine));
-    const TTask before = mirrored.seen;
-    mirrored.seen = *session.scheduler().tasks().taskAt(command.listLine);
+    const std::int32_t actionsBefore = mirrored.seenActions;
+    mirrored.seenActions = session.scheduler().tasks().taskAt(command.listLine)->opCount;
     const int lane = mirrored.lane;
     TTask& task = *records_[static_cast<std::size_t>(lane)].task;
-    if (command.newName && *command.newName != before.name)
+    if (command.newName)
         task.name = *command.newName;
     const int index = listedIndex(lane);
     if (index < 0)
         return;
     TPolicyTask& listed = listed_[static_cast<std::size_t>(index)];
-    if (command.newPriority && *command.newPriority != before.priority) {
+    if (command.newPriority) {
         listed.priority = static_cast<std::int16_t>(*command.newPriority);
         task.priority = listed.priority;
     }
-    if (command.newBlocked && *command.newBlocked != before.blocked)
+    if (command.newBlocked)
         setBlocked(lane, *command.newBlocked);
-    if (command.newActions && *command.newActions != before.opCount) {
+    if (command.newActions && *command.newActions != actionsBefore) {
         if (*command.newActions <= 0) {
             leave(lane, true);
             return;
@@ -97,17 +95,8 @@ void TPolicyRun::edit(const TSession& session, const TCommand& command)
     }
 }
 
-// "Прервать задачу" blocks the window's current task.
-void TPolicyRun::followWindowPause(const TSession& session)
-{
-    const TScheduler& scheduler = session.scheduler();
-    const int line = scheduler.currentTask() ? scheduler.tasks().indexOf(scheduler.currentTask().get()) : -1;
-    if (line >= 0)
-        windowLines_[static_cast<std::size_t>(line)].seen = *scheduler.currentTask();
-}
-
-// The window's tick changes its current task's count and flag, and may
-// remove its line.
+// The window's tick changes its current task's count, and may remove its
+// line.
 void TPolicyRun::followWindowTick(const TSession& session)
 {
     const TScheduler& scheduler = session.scheduler();
@@ -118,7 +107,7 @@ void TPolicyRun::followWindowTick(const TSession& session)
     if (outcome.removed)
         windowLines_.erase(line);
     else
-        line->seen = *scheduler.currentTask();
+        line->seenActions = scheduler.currentTask()->opCount;
 }
 
 void TPolicyRun::cutRun()

@@ -75,7 +75,7 @@ public:
 private:
     struct TMirrored {
         int lane;
-        TTask seen; // the window's task as last seen
+        std::int32_t seenActions; // the window's count as last seen
     };
 
     void reset();
@@ -88,7 +88,6 @@ private:
     void leave(int lane, bool finished);
     void setBlocked(int lane, bool blocked);
     int listedIndex(int lane) const;
-    void followWindowPause(const TSession& session);
     void followWindowTick(const TSession& session);
 
     TPolicyKind kind_;
