@@ -45,11 +45,8 @@ TRunMeasures measuresOf(const TPolicyRun& run)
         waiting.add(record.readyTicks);
         finished += record.finished;
     }
-    long long switches = 0;
-    for (const TPolicyRunStart& start : run.runStarts())
-        switches += start.lane >= 0;
     return {response.value(), turnaround.value(), waiting.value(), perTicks(run.busyTicks(), run.ticks(), 100),
-        perTicks(finished, run.ticks(), 100), switches};
+        perTicks(finished, run.ticks(), 100), run.switches()};
 }
 
 void TRuleCounters::applied(const TSession& session, const TCommand& command)

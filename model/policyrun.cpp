@@ -127,7 +127,8 @@ void TPolicyRun::tick(TTimeOfDay time)
     const int before = runnerRuns_.empty() ? -1 : runnerRuns_.back().second;
     if (lane != running_ && running_ >= 0)
         ++records_[static_cast<std::size_t>(running_)].cuts;
-    if ((lane >= 0 && lane != running_) || (lane < 0 && (runStarts_.empty() || before >= 0)))
+    switches_ += lane >= 0 && lane != running_;
+    if (keepLog_ && ((lane >= 0 && lane != running_) || (lane < 0 && (runStarts_.empty() || before >= 0))))
         runStarts_.push_back({ticks_, lane, choice.runnerUp,
             choice.runnerUp >= 0 ? records_[static_cast<std::size_t>(choice.runnerUp)].task->priority
                                  : std::int16_t {0}});

@@ -49,7 +49,8 @@ struct TPolicyRunStart {
 // tick of the session is a tick here, with its time.
 class TPolicyRun : public TSessionObserver {
 public:
-    // With `keepLog`, a status log in the program's form is kept as well.
+    // With `keepLog`, a status log in the program's form and the start of
+    // every run (for --why) are kept as well.
     TPolicyRun(TPolicyKind kind, TPolicyOptions options, bool keepLog = false);
 
     void applied(const TSession& session, const TCommand& command) override;
@@ -62,6 +63,9 @@ public:
     const std::vector<TPolicyRecord>& records() const { return records_; }
     int ticks() const { return ticks_; }
     int busyTicks() const { return busyTicks_; }
+    // Runs begun: a task chosen that did not run on into the tick.
+    long long switches() const { return switches_; }
+    // With keepLog: every run begun, and the first tick of each stretch with none.
     const std::vector<TPolicyRunStart>& runStarts() const { return runStarts_; }
     // The lane that ran in tick `tick` (1..ticks()), or -1.
     int runnerAt(int tick) const;
@@ -105,4 +109,5 @@ private:
     int running_ = -1;
     int ticks_ = 0;
     int busyTicks_ = 0;
+    long long switches_ = 0;
 };
