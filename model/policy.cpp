@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -22,25 +21,12 @@ constexpr TPolicyEntry policyTable[] = {
     {TPolicyKind::aging, "aging"},
 };
 
-// A task's rank under a policy: the smaller the rank, the sooner it runs.
-using TRank = std::function<long long(const TPolicyTask&)>;
-
 const TPolicyTask* taskOfLane(std::span<const TPolicyTask> listed, int lane)
 {
-    const auto found = std::find_if(listed.begin(), listed.end(), [&](const TPolicyTask& t) { return t.lane == lane; });
-    return found == listed.end() ? nullptr : &*found;
-}
-
-// The unblocked task of the smallest rank, the upper one on a tie, other
-// than `except`.
-const TPolicyTask* bestOf(std::span<const TPolicyTask> listed, const TRank& rank, int except = -1)
-{
-    const TPolicyTask* best = nullptr;
-    for (const TPolicyTask& task : listed) {
-        if (!task.blocked && task.lane != except && (!best || rank(task) < rank(*best)))
-            best = &task;
-    }
-    return best;
+    // Lanes rise along the list, as tasks are listed in the order added.
+    const auto found = std::lower_bound(
+        listed.begin(), listed.end(), lane, [](const TPolicyTask& task, int value) { return task.lane < value; });
+    return found != listed.end() && found->lane == lane ? &*found : nullptr;
 }
 
 int laneOf(const TPolicyTask* task)
@@ -48,66 +34,111 @@ int laneOf(const TPolicyTask* task)
     return task ? task->lane : -1;
 }
 
-// A policy that ranks the unblocked tasks. Without pre-emption a run goes
-// on to the task's end; with it the best-ranked task runs every tick and
-// the running one keeps the processor on a tie.
-class TRankedPolicy : public TPolicy {
+// The unblocked task of the smallest rank and the next after it, the upper
+// one on a tie, in one pass: the window's run calls this for every policy
+// at every tick.
+template <class Rank>
+std::pair<const TPolicyTask*, const TPolicyTask*> bestTwo(std::span<const TPolicyTask> listed, const Rank& rank)
+{
+    const TPolicyTask* best = nullptr;
+    const TPolicyTask* second = nullptr;
+    long long bestRank = 0;
+    long long secondRank = 0;
+    for (const TPolicyTask& task : listed) {
+        if (task.blocked)
+            continue;
+        const long long value = rank(task);
+        if (!best || value < bestRank) {
+            second = best;
+            secondRank = bestRank;
+            best = &task;
+            bestRank = value;
+        } else if (!second || value < secondRank) {
+            second = &task;
+            secondRank = value;
+        }
+    }
+    return {best, second};
+}
+
+// A policy that ranks the unblocked tasks, the smaller rank first. Without
+// pre-emption a run goes on to the task's end; with it the best-ranked
+// task runs every tick and the running one keeps the processor on a tie.
+template <class Rank> class TRankedPolicy : public TPolicy {
 public:
-    TRankedPolicy(TRank rank, bool preemptive, std::string reason)
+    TRankedPolicy(Rank rank, bool preemptive, std::string reason)
         : rank_(std::move(rank)), preemptive_(preemptive), reason_(std::move(reason))
     {
     }
 
     TPolicyChoice choose(std::span<const TPolicyTask> listed, int running) override
     {
+        if (running >= 0 && !preemptive_)
+            return {running, -1};
+        const auto [best, second] = bestTwo(listed, rank_);
         const TPolicyTask* current = running >= 0 ? taskOfLane(listed, running) : nullptr;
-        const TPolicyTask* best = bestOf(listed, rank_);
-        if (current && !current->blocked && (!preemptive_ || rank_(*current) <= rank_(*best)))
-            best = current;
-        return {laneOf(best), laneOf(best ? bestOf(listed, rank_, best->lane) : nullptr)};
+        if (current && best != current && rank_(*current) <= rank_(*best))
+            return {running, laneOf(best)};
+        return {laneOf(best), laneOf(second)};
     }
     std::string reason() const override { return reason_; }
 
 protected:
-    TRank rank_;
+    Rank rank_;
 
 private:
     bool preemptive_;
     std::string reason_;
 };
 
+struct TByNothing {
+    long long operator()(const TPolicyTask&) const { return 0; }
+};
+
+struct TByActionsLeft {
+    long long operator()(const TPolicyTask& task) const { return task.remaining; }
+};
+
+struct TByPriority {
+    long long operator()(const TPolicyTask& task) const { return -static_cast<long long>(task.priority); }
+};
+
+// The priority raised by one for every `agingTicks` ticks waited.
+struct TByAgedPriority {
+    const std::vector<int>* waited; // by lane
+    int agingTicks;
+
+    long long operator()(const TPolicyTask& task) const
+    {
+        const auto lane = static_cast<std::size_t>(task.lane);
+        const int ticks = lane < waited->size() ? (*waited)[lane] : 0;
+        return -(static_cast<long long>(task.priority) + ticks / agingTicks);
+    }
+};
+
 // Priority with pre-emption, where a task that waits ("Готов") gains one
 // priority for every `agingTicks` ticks it has waited since it last ran.
-class TAgingPolicy : public TRankedPolicy {
+class TAgingPolicy : public TRankedPolicy<TByAgedPriority> {
 public:
     explicit TAgingPolicy(int agingTicks)
-        : TRankedPolicy([this](const TPolicyTask& task) { return -effectivePriority(task); }, true,
+        : TRankedPolicy({&waited_, agingTicks}, true,
             "каждый такт выполняется задача с наибольшим приоритетом, к которому прибавлено по 1 за каждые "
-                + std::to_string(agingTicks) + " тактов ожидания; вытесняет только строго больший"),
-          agingTicks_(agingTicks)
+                + std::to_string(agingTicks) + " тактов ожидания; вытесняет только строго больший")
     {
     }
 
     bool ran(std::span<const TPolicyTask> listed, int lane, bool) override
     {
+        if (!listed.empty() && static_cast<std::size_t>(listed.back().lane) >= waited_.size())
+            waited_.resize(static_cast<std::size_t>(listed.back().lane) + 1, 0);
         for (const TPolicyTask& task : listed) {
-            int& waited = waitedOf(task.lane);
+            int& waited = waited_[static_cast<std::size_t>(task.lane)];
             waited = task.lane == lane ? 0 : waited + (task.blocked ? 0 : 1);
         }
         return true;
     }
-    void left(int lane) override { waitedOf(lane) = 0; }
 
 private:
-    long long effectivePriority(const TPolicyTask& task) { return task.priority + waitedOf(task.lane) / agingTicks_; }
-    int& waitedOf(int lane)
-    {
-        if (static_cast<std::size_t>(lane) >= waited_.size())
-            waited_.resize(static_cast<std::size_t>(lane) + 1, 0);
-        return waited_[static_cast<std::size_t>(lane)];
-    }
-
-    int agingTicks_;
     std::vector<int> waited_; // by lane
 };
 
@@ -152,16 +183,6 @@ private:
     std::deque<int> queue_; // waiting unblocked tasks, the next first
 };
 
-long long byActionsLeft(const TPolicyTask& task)
-{
-    return task.remaining;
-}
-
-long long byPriority(const TPolicyTask& task)
-{
-    return -static_cast<long long>(task.priority);
-}
-
 } // namespace
 
 std::string_view policyName(TPolicyKind kind)
@@ -186,21 +207,21 @@ std::unique_ptr<TPolicy> makePolicy(TPolicyKind kind, const TPolicyOptions& opti
 {
     switch (kind) {
     case TPolicyKind::fifo:
-        return std::make_unique<TRankedPolicy>(
-            [](const TPolicyTask&) { return 0LL; }, false, "верхняя из незаблокированных задач выполняется до конца");
+        return std::make_unique<TRankedPolicy<TByNothing>>(
+            TByNothing {}, false, "верхняя из незаблокированных задач выполняется до конца");
     case TPolicyKind::sjf:
-        return std::make_unique<TRankedPolicy>(
-            byActionsLeft, false, "задача с наименьшим числом оставшихся действий выполняется до конца");
+        return std::make_unique<TRankedPolicy<TByActionsLeft>>(
+            TByActionsLeft {}, false, "задача с наименьшим числом оставшихся действий выполняется до конца");
     case TPolicyKind::stcf:
-        return std::make_unique<TRankedPolicy>(byActionsLeft, true,
+        return std::make_unique<TRankedPolicy<TByActionsLeft>>(TByActionsLeft {}, true,
             "каждый такт выполняется задача с наименьшим числом оставшихся действий; при равенстве — "
             "выполнявшаяся");
     case TPolicyKind::roundRobin: return std::make_unique<TRoundRobinPolicy>(options.quantum);
     case TPolicyKind::priority:
-        return std::make_unique<TRankedPolicy>(
-            byPriority, false, "задача с наибольшим приоритетом выполняется до конца");
+        return std::make_unique<TRankedPolicy<TByPriority>>(
+            TByPriority {}, false, "задача с наибольшим приоритетом выполняется до конца");
     case TPolicyKind::priorityPreemptive:
-        return std::make_unique<TRankedPolicy>(byPriority, true,
+        return std::make_unique<TRankedPolicy<TByPriority>>(TByPriority {}, true,
             "каждый такт выполняется задача с наибольшим приоритетом; вытесняет только строго больший");
     case TPolicyKind::aging: return std::make_unique<TAgingPolicy>(options.agingTicks);
     }
