@@ -21,10 +21,13 @@ void TPolicyRun::sessionReset(const TSession&)
 void TPolicyRun::applied(const TSession& session, const TCommand& command)
 {
     switch (command.kind) {
-    case TCommand::Kind::add: add(session); break;
-    case TCommand::Kind::remove: remove(command.listLine); break;
-    case TCommand::Kind::edit: edit(session, command); break;
-    case TCommand::Kind::start: cutRun(); break;
+    case TCommand::Kind::add:
+    case TCommand::Kind::remove: followWindowList(session, 0, -1); break;
+    case TCommand::Kind::edit:
+        followWindowList(session, 0, -1);
+        edit(session, command);
+        break;
+    case TCommand::Kind::start:
     case TCommand::Kind::pause: cutRun(); break;
     case TCommand::Kind::tick:
         followWindowTick(session);
@@ -36,12 +39,44 @@ void TPolicyRun::applied(const TSession& session, const TCommand& command)
     }
 }
 
-void TPolicyRun::add(const TSession& session)
+// Brings the lines up to the window's list, whose entry ids grow in list
+// order: a new line was added, and a line no longer listed was removed,
+// unless it is `finishedEntry`, which the window's own tick removed. A task
+// taken up after the window's tick did an action on line `actedLine` is
+// taken with the count it had before.
+void TPolicyRun::followWindowList(const TSession& session, std::uint64_t finishedEntry, int actedLine)
 {
     const TTaskList& window = session.scheduler().tasks();
-    const TTask& added = *window.taskAt(window.count() - 1);
+    if (window.revision() == windowRevision_)
+        return;
+    windowRevision_ = window.revision();
+    std::vector<TMirrored> lines;
+    lines.reserve(static_cast<std::size_t>(window.count()));
+    std::size_t kept = 0;
+    const auto gone = [&](const TMirrored& line) {
+        if (line.entryId != finishedEntry)
+            leave(line.lane, false);
+    };
+    for (int line = 0; line < window.count(); ++line) {
+        const std::uint64_t id = window.entryIdAt(line);
+        while (kept < windowLines_.size() && windowLines_[kept].entryId < id)
+            gone(windowLines_[kept++]);
+        if (kept < windowLines_.size() && windowLines_[kept].entryId == id) {
+            lines.push_back(windowLines_[kept++]);
+            continue;
+        }
+        TTask added = *window.taskAt(line);
+        added.opCount += line == actedLine ? 1 : 0;
+        lines.push_back({id, add(added), window.taskAt(line)->opCount});
+    }
+    for (; kept < windowLines_.size(); ++kept)
+        gone(windowLines_[kept]);
+    windowLines_.swap(lines);
+}
+
+int TPolicyRun::add(const TTask& added)
+{
     const int lane = static_cast<int>(records_.size());
-    windowLines_.push_back({lane, added.opCount});
     TPolicyRecord record;
     record.task = makeTask(added.name, added.opCount, added.priority);
     record.addedAtTick = ticks_;
@@ -49,18 +84,12 @@ void TPolicyRun::add(const TSession& session)
     if (added.opCount <= 0) {
         records_.back().leftAtTick = ticks_;
         records_.back().finished = true;
-        return;
+        return lane;
     }
     listed_.push_back({lane, added.opCount, added.priority, false});
     list_.add(added.name, records_.back().task);
     policy_->arrived(lane);
-}
-
-void TPolicyRun::remove(int line)
-{
-    const int lane = windowLines_.at(static_cast<std::size_t>(line)).lane;
-    windowLines_.erase(windowLines_.begin() + line);
-    leave(lane, false);
+    return lane;
 }
 
 // The window's edit stores all four fields. The name, the priority and the
@@ -101,13 +130,11 @@ void TPolicyRun::followWindowTick(const TSession& session)
 {
     const TScheduler& scheduler = session.scheduler();
     const TTickOutcome& outcome = scheduler.lastTick();
-    if (outcome.currentLine < 0)
-        return;
-    const auto line = windowLines_.begin() + outcome.currentLine;
-    if (outcome.removed)
-        windowLines_.erase(line);
-    else
-        line->seenActions = scheduler.currentTask()->opCount;
+    followWindowList(
+        session, outcome.removed ? outcome.removedEntryId : 0, outcome.runEnded ? -1 : outcome.currentLine);
+    if (outcome.currentLine >= 0 && !outcome.removed
+        && static_cast<std::size_t>(outcome.currentLine) < windowLines_.size())
+        windowLines_[static_cast<std::size_t>(outcome.currentLine)].seenActions = scheduler.currentTask()->opCount;
 }
 
 void TPolicyRun::cutRun()

@@ -78,13 +78,14 @@ public:
 
 private:
     struct TMirrored {
+        std::uint64_t entryId; // of the window's list
         int lane;
         std::int32_t seenActions; // the window's count as last seen
     };
 
     void reset();
-    void add(const TSession& session);
-    void remove(int line);
+    void followWindowList(const TSession& session, std::uint64_t finishedEntry, int actedLine);
+    int add(const TTask& added);
     void edit(const TSession& session, const TCommand& command);
     void cutRun();
     void tick(TTimeOfDay time);
@@ -102,6 +103,7 @@ private:
     std::vector<TPolicyTask> listed_; // in list order
     TTaskList list_; // the same tasks, for the log
     std::vector<TMirrored> windowLines_; // the window's list, line by line
+    std::uint64_t windowRevision_ = 0; // of the list as the lines last followed it
     TStatusLog log_;
     std::vector<int> firstRowOfTick_; // with keepLog, from tick 1
     std::vector<std::pair<int, int>> runnerRuns_; // (first tick, lane) wherever the runner changes

@@ -384,3 +384,23 @@ TEST(PolicyLog, SessionResetStartsAgain)
 }
 
 } // namespace
+
+namespace {
+
+// Tasks put into the window's list without a command (as a benchmark or a
+// test fills it) are taken up when the run next hears of the list.
+TEST(PolicyLog, TasksListedWithoutACommandAreTakenUp)
+{
+    PolicyReplay replay(K::fifo);
+    replay.session.scheduler().tasks().add("A", makeTask("A", 2, 1));
+    replay.session.scheduler().tasks().add("B", makeTask("B", 1, 1));
+    replay.play("start\ntick 2\nremove 0\ntick 2");
+    // The rule still lists A (its last tick is the third), so "remove 0" is
+    // A, which has already finished here.
+    EXPECT_EQ(replay.runners(), "AAB-");
+    ASSERT_EQ(replay.run.records().size(), 2u);
+    EXPECT_EQ(replay.run.records()[0].leftAtTick, 2);
+    EXPECT_EQ(replay.run.records()[1].leftAtTick, 3);
+}
+
+} // namespace
