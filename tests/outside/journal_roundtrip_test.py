@@ -288,6 +288,25 @@ try:
     check(shown_stats == expected_stats,
           f"the analysis window's statistics equal scheduler-replay --stats of the journal ({len(shown_stats)} tasks)")
 
+    # The page "Сравнение", read as a table with its column headers, against
+    # scheduler-replay --compare of the same journal.
+    tab = wait_for("its comparison tab", lambda: named(analysis, pyatspi.ROLE_PAGE_TAB, "Сравнение"))
+    tab.queryAction().doAction(0)
+    table = wait_for("the comparison table",
+                     lambda: named(analysis, pyatspi.ROLE_TABLE, "Сравнение алгоритмов")).queryTable()
+    shown_compare = [[table.getColumnHeader(column).name for column in range(table.nColumns)]]
+    shown_compare += [[table.getAccessibleAt(row, column).name for column in range(table.nColumns)]
+                      for row in range(table.nRows)]
+    compare_path = os.path.join(work, "compare.tsv")
+    replayed = subprocess.run([replay_tool, os.path.join(work, "stats.scenario"), "--compare", compare_path],
+                              capture_output=True, text=True)
+    check(os.path.exists(compare_path), f"scheduler-replay --compare wrote its table ({replayed.stderr.strip()})")
+    with open(compare_path, encoding="utf-8") as compare:
+        expected_compare = [line.rstrip("\n").split("\t") for line in compare]
+    check(shown_compare == expected_compare,
+          f"the page Сравнение equals scheduler-replay --compare of the journal, headers included "
+          f"({len(shown_compare) - 1} algorithms)")
+
 finally:
     for process in (first, second):
         if process:
