@@ -140,6 +140,21 @@ def start(arguments=()):
     return process, wait_for("the window", found)
 
 
+def find_outside_tables(root, role, name):
+    """The first node of `role` and `name` under `root`, not looking inside tables."""
+    pending = [root]
+    while pending:
+        node = pending.pop(0)
+        for child in node:
+            if child is None:
+                continue
+            if child.getRole() == role and child.name == name:
+                return child
+            if child.getRole() not in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST):
+                pending.append(child)
+    return None
+
+
 def replayed_log(scenario_text):
     path = os.path.join(work, "replayed.scenario")
     with open(path, "w", encoding="utf-8") as scenario:
@@ -290,10 +305,12 @@ try:
 
     # The page "Сравнение", read as a table with its column headers, against
     # scheduler-replay --compare of the same journal.
-    tab = wait_for("its comparison tab", lambda: named(analysis, pyatspi.ROLE_PAGE_TAB, "Сравнение"))
+    # Found without walking into tables: every cell of the run's timelines
+    # is a child there, and reading them one by one takes minutes.
+    tab = wait_for("its comparison tab", lambda: find_outside_tables(analysis, pyatspi.ROLE_PAGE_TAB, "Сравнение"))
     tab.queryAction().doAction(0)
     table = wait_for("the comparison table",
-                     lambda: named(analysis, pyatspi.ROLE_TABLE, "Сравнение алгоритмов")).queryTable()
+                     lambda: find_outside_tables(analysis, pyatspi.ROLE_TABLE, "Сравнение алгоритмов")).queryTable()
     shown_compare = [[table.getColumnHeader(column).name for column in range(table.nColumns)]]
     shown_compare += [[table.getAccessibleAt(row, column).name for column in range(table.nColumns)]
                       for row in range(table.nRows)]
