@@ -158,7 +158,8 @@ void TPolicyRun::tick(TTimeOfDay time)
     if (keepLog_ && ((lane >= 0 && lane != running_) || (lane < 0 && (runStarts_.empty() || before >= 0))))
         runStarts_.push_back({ticks_, lane, choice.runnerUp,
             choice.runnerUp >= 0 ? records_[static_cast<std::size_t>(choice.runnerUp)].task->priority
-                                 : std::int16_t {0}});
+                                 : std::int16_t {0},
+            lane >= 0 ? policy_->whyRuns(lane) : std::string()});
     if (runnerRuns_.empty() || before != lane)
         runnerRuns_.emplace_back(ticks_, lane);
     if (keepLog_) {
