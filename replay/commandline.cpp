@@ -7,9 +7,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -64,10 +66,74 @@ std::string russianMessageOf(const CLI::ParseError& error, const CLI::App& app)
         return (option.empty() ? std::string("параметр") : option)
             + (two ? ": нужно два значения" : ": нужно одно значение");
     }
-    if (dynamic_cast<const CLI::ConversionError*>(&error) || dynamic_cast<const CLI::ValidationError*>(&error))
+    if (dynamic_cast<const CLI::ValidationError*>(&error))
+        return terminalText(error.what(), 200); // the tool's own validators speak Russian
+    if (dynamic_cast<const CLI::ConversionError*>(&error))
         return (option.empty() ? std::string("параметр") : option) + ": недопустимое значение";
     return "командная строка не понята";
 }
+
+// CLI11 would take "0x10" or "1e1" as numbers, and "010" as eight: the
+// tool's numbers are decimal, so leading zeros are dropped before CLI11
+// reads them.
+const CLI::Validator decimal(
+    [](std::string& value) {
+        const std::size_t sign = value.starts_with('-') || value.starts_with('+') ? 1 : 0;
+        if (value.empty())
+            return std::string();
+        if (value.size() == sign || value.find_first_not_of("0123456789", sign) != std::string::npos)
+            return "ожидается десятичное число: " + terminalText(value, 60);
+        const std::size_t digits = std::min(value.find_first_not_of('0', sign), value.size() - 1);
+        value.erase(sign, digits - sign);
+        return std::string();
+    },
+    "");
+
+// CLI11 would take "" as an option left out: the tool asks for a value.
+void checkValues(const CLI::App& app)
+{
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& value : option->results()) {
+            if (value.empty())
+                throw TReplayFailure(replayBadArguments,
+                    (option->get_positional() ? std::string("файл сценария") : option->get_name())
+                        + ": пустое значение");
+        }
+    }
+}
+
+// CLI11's help in Russian: its own words translated, and the columns
+// lined up by characters, as CLI11 pads by bytes and a Cyrillic letter
+// takes two.
+class TRussianHelp : public CLI::Formatter {
+public:
+    TRussianHelp()
+    {
+        label("Usage", "Использование");
+        label("Positionals", "Аргументы");
+        label("OPTIONS", "ПАРАМЕТРЫ");
+        label("REQUIRED", "ОБЯЗАТЕЛЕН");
+        label("TEXT", "ФАЙЛ");
+    }
+
+    std::string make_option(const CLI::Option* option, bool positional) const override
+    {
+        std::string line = "  " + make_option_name(option, positional) + make_option_opts(option);
+        const std::size_t width = characters(line);
+        if (width >= column_width_)
+            line += "\n" + std::string(column_width_, ' ');
+        else
+            line += std::string(column_width_ - width, ' ');
+        return line + make_option_desc(option) + "\n";
+    }
+
+private:
+    static std::size_t characters(const std::string& text)
+    {
+        return static_cast<std::size_t>(std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    }
+};
 
 void refuseWith(const CLI::App& app, std::initializer_list<const char*> names, const std::string& because)
 {
@@ -97,8 +163,8 @@ void checkCombination(const TReplayOptions& options, const CLI::App& app)
     requireWith(app, {"--result"}, "--expect");
     if (app.count("--max-grade") > 0 && options.result != TResultForm::vpl)
         throw TReplayFailure(replayBadArguments, "--max-grade только вместе с --result vpl");
-    const std::initializer_list<const char*> replayOnly
-        = {"scenario", "--log", "--stats", "--chart", "--why", "--expect", "--policy", "--quantum", "--aging", "--compare"};
+    const std::initializer_list<const char*> replayOnly = {"сценарий", "--log", "--stats", "--chart", "--why",
+        "--expect", "--policy", "--quantum", "--aging", "--compare"};
     if (app.count("--check-class") > 0) {
         refuseWith(app, replayOnly, "--check-class проверяет ответы целой группы");
         refuseWith(app, {"--generate"}, "--check-class проверяет ответы целой группы");
@@ -167,30 +233,35 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
 {
     CLI::App app {"Проигрывает сценарий через планировщик заданий: журнал, статистика по задачам и диаграмма.",
         "scheduler-replay"};
+    app.formatter(std::make_shared<TRussianHelp>());
+    app.option_defaults()->group("Параметры");
     app.set_help_flag("-h,--help", "Показать эту справку и выйти");
     app.set_version_flag("--version", std::string("scheduler-replay " SCHEDULER_VERSION), "Показать версию и выйти");
     TCommandLine line;
     TReplayOptions& options = line.options;
-    app.add_option("scenario", options.scenario, "Файл сценария; - или ничего: стандартный ввод");
+    app.add_option("сценарий", options.scenario, "Файл сценария; - или ничего: стандартный ввод");
     app.add_option("--log", options.log, "Журнал в TSV (- : стандартный вывод)");
     app.add_option("--stats", options.stats, "Статистика по задачам в TSV (- : стандартный вывод)");
     app.add_option("--chart", options.chart, "Диаграмма по тактам в SVG (- : стандартный вывод)");
     app.add_option("--why", options.why, "Причина каждого выбора в TSV: такт, задача, правило, следующая за ней")
-        ->option_text("FILE");
+        ->option_text("ФАЙЛ");
     app.add_option("--expect", options.expect,
            "Проверить ответ: журнал (как --log), статистику (как --stats) или такт и выполняемую задачу")
-        ->option_text("ANSWER.tsv");
+        ->option_text("ОТВЕТ.tsv");
     app.add_option("--policy", options.policy,
            "Алгоритм для --log, --stats, --chart, --why: rule (правило программы, по умолчанию), fifo, sjf, stcf, rr, "
            "priority, priority-preemptive, aging")
-        ->option_text("NAME");
-    app.add_option("--quantum", options.quantum, "Квант rr в тактах (по умолчанию 1)")->option_text("Q");
+        ->option_text("ИМЯ");
+    app.add_option("--quantum", options.quantum, "Квант rr в тактах (по умолчанию 1)")
+        ->option_text("Q")
+        ->transform(decimal);
     app.add_option(
            "--aging", options.aging, "Старение aging: +1 к приоритету за каждые K тактов ожидания (по умолчанию 10)")
-        ->option_text("K");
+        ->option_text("K")
+        ->transform(decimal);
     app.add_option("--compare", options.compare,
            "Сравнение алгоритмов в TSV: отклик, оборот, ожидание, загрузка, пропускная способность, переключения")
-        ->option_text("FILE");
+        ->option_text("ФАЙЛ");
     const std::map<std::string, TResultForm> forms {{"text", TResultForm::text}, {"json", TResultForm::json},
         {"vpl", TResultForm::vpl}, {"coderunner", TResultForm::coderunner}};
     app.add_option("--result", options.result,
@@ -202,7 +273,8 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
         ->option_text("M");
     app.add_option(
            "--generate", options.generate, "Написать упражнение из N задач на стандартный вывод вместо проигрывания")
-        ->option_text("N");
+        ->option_text("N")
+        ->transform(decimal);
     app.add_option("--seed", options.seed,
            "Зерно упражнения: десятичное число или любой текст, например логин (по умолчанию 1)")
         ->option_text("S");
@@ -239,6 +311,7 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     }
     if (line.text)
         return line;
+    checkValues(app);
     checkCombination(options, app);
     checkPolicy(options);
     if (!maxGrade.empty() || app.count("--max-grade") > 0)
