@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
-#include <map>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -134,6 +134,20 @@ private:
             text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     }
 };
+
+// The forms of --result, as the number of their TResultForm for CLI11.
+const CLI::Validator resultForms(
+    [](std::string& value) {
+        const char* const names[] = {"text", "json", "vpl", "coderunner"};
+        for (std::size_t form = 0; form < std::size(names); ++form) {
+            if (value == names[form]) {
+                value = std::to_string(form);
+                return std::string();
+            }
+        }
+        return "ожидается text, json, vpl или coderunner: " + terminalText(value, 60);
+    },
+    "");
 
 void refuseWith(const CLI::App& app, std::initializer_list<const char*> names, const std::string& because)
 {
@@ -262,12 +276,10 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("--compare", options.compare,
            "Сравнение алгоритмов в TSV: отклик, оборот, ожидание, загрузка, пропускная способность, переключения")
         ->option_text("ФАЙЛ");
-    const std::map<std::string, TResultForm> forms {{"text", TResultForm::text}, {"json", TResultForm::json},
-        {"vpl", TResultForm::vpl}, {"coderunner", TResultForm::coderunner}};
     app.add_option("--result", options.result,
            "Вид итога --expect: text (для человека, по умолчанию), json, vpl (оценка для VPL), coderunner")
-        ->transform(CLI::CheckedTransformer(forms, CLI::ignore_case).description(""))
-        ->option_text("FORM");
+        ->transform(resultForms)
+        ->option_text("ВИД");
     std::string maxGrade;
     app.add_option("--max-grade", maxGrade, "С --result vpl: оценка верного ответа (по умолчанию 10)")
         ->option_text("M");
@@ -281,14 +293,15 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_flag("--events", options.events, "В упражнении: прерывания, блокировки, правки и снятия задач");
     app.add_option("--class", options.roster,
            "С --generate: по упражнению на каждый логин списка группы (файл, логин в строке)")
-        ->option_text("ROSTER");
-    app.add_option("--output-dir", options.outputDir, "С --class: папка для файлов ЛОГИН.scenario")->option_text("DIR");
+        ->option_text("СПИСОК");
+    app.add_option("--output-dir", options.outputDir, "С --class: папка для файлов ЛОГИН.scenario")
+        ->option_text("ПАПКА");
     app.add_option("--check-class", options.checkClass,
            "Проверить ответы группы: ИМЯ.scenario из первой папки против ответа ИМЯ.* из второй; таблица CSV")
         ->expected(2)
-        ->option_text("EXERCISES_DIR ANSWERS_DIR");
+        ->option_text("УПРАЖНЕНИЯ ОТВЕТЫ");
     app.add_option("--grades", options.grades, "С --check-class: таблица в файл, сводка на стандартный вывод")
-        ->option_text("FILE");
+        ->option_text("ФАЙЛ");
     app.footer(
         std::string("Примеры:\n  scheduler-replay урок.scenario --log урок.tsv --stats урок-стат.tsv --chart урок.svg\n"
                     "  scheduler-replay --generate 5 --seed 42 --events > упражнение.scenario\n"
@@ -314,7 +327,7 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     checkValues(app);
     checkCombination(options, app);
     checkPolicy(options);
-    if (!maxGrade.empty() || app.count("--max-grade") > 0)
+    if (app.count("--max-grade") > 0)
         options.maxGrade = gradeOf(maxGrade);
     return line;
 }
