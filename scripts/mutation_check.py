@@ -83,7 +83,11 @@ def outside_tests(build, tree):
 def failing_tests(build, tree):
     failed = []
     for program in GTEST_PROGRAMS:
-        result = run([os.path.join(build, program), "--gtest_brief=1"], timeout=600)
+        try:
+            result = run([os.path.join(build, program), "--gtest_brief=1"], timeout=120)
+        except subprocess.TimeoutExpired:
+            failed.append(f"{os.path.basename(program)} (hangs: stopped after 120 s)")
+            continue
         failed += [line.split()[3] for line in result.stdout.splitlines()
                    if line.startswith("[  FAILED  ]") and len(line.split()) > 3 and "," not in line.split()[3]]
         if result.returncode != 0 and not any(line.startswith("[  FAILED  ]") for line in result.stdout.splitlines()):

@@ -252,7 +252,8 @@ try:
         texts = []
         for top in window.parent:
             if top is not None and top.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) \
-                    and top.name not in ("Планировщик заданий", "Диаграмма и статистика"):
+                    and top.name not in ("Планировщик заданий", "Диаграмма и статистика") \
+                    and top.getState().contains(pyatspi.STATE_SHOWING):
                 texts += [n.name for n in pyatspi.findAllDescendants(top, lambda n: n.getRole() == pyatspi.ROLE_LABEL)]
         return texts
 
