@@ -12,6 +12,7 @@ ones judged); the faults are planted in its model/ and replay/ sources."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -66,8 +67,18 @@ FAULTS = [
 GTEST_PROGRAMS = ["tests/model/model_tests", "tests/replay/replay_tests"]
 
 
-def run(command, **options):
-    return subprocess.run(command, capture_output=True, text=True, **options)
+def run(command, timeout=None, **options):
+    """Runs a command in a process group of its own, so that a hang is
+    stopped whole, children too."""
+    with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, start_new_session=True,
+                          **options) as process:
+        try:
+            out, err = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            out, err = process.communicate()
+            raise subprocess.TimeoutExpired(command, timeout, out, err)
+    return subprocess.CompletedProcess(command, process.returncode, out, err)
 
 
 def outside_tests(build, tree):
@@ -85,19 +96,21 @@ def failing_tests(build, tree):
     for program in GTEST_PROGRAMS:
         try:
             result = run([os.path.join(build, program), "--gtest_brief=1"], timeout=120)
-        except subprocess.TimeoutExpired:
+            out, status = result.stdout, result.returncode
+        except subprocess.TimeoutExpired as hung:
+            out, status = hung.output or "", None
             failed.append(f"{os.path.basename(program)} (hangs: stopped after 120 s)")
-            continue
-        failed += [line.split()[3] for line in result.stdout.splitlines()
-                   if line.startswith("[  FAILED  ]") and len(line.split()) > 3 and "," not in line.split()[3]]
-        if result.returncode != 0 and not any(line.startswith("[  FAILED  ]") for line in result.stdout.splitlines()):
-            failed.append(f"{os.path.basename(program)} (status {result.returncode})")
+        failures = [line.split()[3] for line in out.splitlines()
+                    if line.startswith("[  FAILED  ]") and len(line.split()) > 3 and "," not in line.split()[3]]
+        failed += failures
+        if status not in (0, None) and not failures:
+            failed.append(f"{os.path.basename(program)} (status {status})")
     for name, command in outside_tests(build, tree).items():
         try:
-            if run(command, timeout=300).returncode != 0:
+            if run(command, timeout=120).returncode != 0:
                 failed.append(name)
         except subprocess.TimeoutExpired:
-            failed.append(f"{name} (timed out)")
+            failed.append(f"{name} (hangs: stopped after 120 s)")
     return sorted(set(failed))
 
 
@@ -113,7 +126,7 @@ def build_tree(tree, build):
 def main():
     scratch = tempfile.mkdtemp(prefix="mutation-")
     tree, build = os.path.join(scratch, "src"), os.path.join(scratch, "build")
-    files = run(["git", "ls-files", "-z"], cwd=source, check=True).stdout.split("\0")
+    files = run(["git", "ls-files", "-z"], cwd=source).stdout.split("\0")
     for name in filter(None, files):
         if os.path.isfile(os.path.join(source, name)):
             os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
