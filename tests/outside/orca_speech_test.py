@@ -225,14 +225,28 @@ private_speech_setup()
 log = f"{home}/orca.log"
 speech = Speech(log)
 events = Events(f"{home}/events")
-orca_errors = open(f"{home}/orca.stderr", "w")
+orca_errors = open(f"{home}/orca.output", "w")
 recorder_errors = open(f"{home}/recorder.stderr", "w")
+
+
+def other_orcas():
+    """Orca refuses to start while another of the same user runs, on any display."""
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    return found.stdout.split()
+
+
+wait_for("no other Orca of this user running", lambda: not other_orcas(), seconds=180)
 orca = subprocess.Popen([sys.executable, "-c", LINE_BUFFERED_ORCA, "--debug-file", log, "-u", f"{home}/orca"],
-                        stdout=subprocess.DEVNULL, stderr=orca_errors)
+                        stdout=orca_errors, stderr=subprocess.STDOUT)
 running = recorder = None
 passed = False
 try:
-    speech.wait("that it is on", 0, lambda text: text == "Screen reader on.", seconds=60)
+    def orca_on(text):
+        if orca.poll() is not None:
+            raise AssertionError(f"Orca ended with status {orca.returncode} before it was on")
+        return text == "Screen reader on."
+
+    speech.wait("that it is on", 0, orca_on, seconds=60)
     running = subprocess.Popen([program])
     app = wait_for("the program on the accessibility bus", application)
     window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий"))
@@ -260,7 +274,7 @@ finally:
                 process.kill()
                 process.wait()
     if not passed:
-        for name in ("orca.stderr", "recorder.stderr"):
+        for name in ("orca.output", "recorder.stderr"):
             with open(f"{home}/{name}", encoding="utf-8", errors="replace") as said:
                 print(f"{name}:", said.read()[-3000:], sep="\n")
 try:
