@@ -230,9 +230,18 @@ recorder_errors = open(f"{home}/recorder.stderr", "w")
 
 
 def other_orcas():
-    """Orca refuses to start while another of the same user runs, on any display."""
-    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
-    return found.stdout.split()
+    """Orca refuses to start while another process named orca of the same
+    user is there (ended but not yet reaped ones too), on any display."""
+    others = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as comm, open(f"/proc/{pid}/status") as status:
+                name, uids = comm.read().strip(), [line.split()[1] for line in status if line.startswith("Uid:")]
+        except OSError:  # ended meanwhile
+            continue
+        if name == "orca" and uids == [str(os.getuid())]:
+            others.append(pid)
+    return others
 
 
 wait_for("no other Orca of this user running", lambda: not other_orcas(), seconds=180)
