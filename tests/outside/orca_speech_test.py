@@ -223,7 +223,7 @@ def sideways_in_the_grid(speech, window):
 
 private_speech_setup()
 log = f"{home}/orca.log"
-speech = Speech(log)
+speech = Speech(log)  # replaced by the one of the Orca that starts
 events = Events(f"{home}/events")
 orca_errors = open(f"{home}/orca.output", "w")
 recorder_errors = open(f"{home}/recorder.stderr", "w")
@@ -244,18 +244,30 @@ def other_orcas():
     return others
 
 
-wait_for("no other Orca of this user running", lambda: not other_orcas(), seconds=180)
-orca = subprocess.Popen([sys.executable, "-c", LINE_BUFFERED_ORCA, "--debug-file", log, "-u", f"{home}/orca"],
-                        stdout=orca_errors, stderr=subprocess.STDOUT)
-running = recorder = None
+def start_orca():
+    """Orca, once it says it is on; started again when another Orca of the
+    user came up between the look for one and the start, and ours gave way."""
+    for _ in range(5):
+        wait_for("no other Orca of this user running", lambda: not other_orcas(), seconds=180)
+        speech = Speech(log)
+        orca = subprocess.Popen([sys.executable, "-c", LINE_BUFFERED_ORCA, "--debug-file", log, "-u", f"{home}/orca"],
+                                stdout=orca_errors, stderr=subprocess.STDOUT)
+        try:
+            wait_for("Orca to say that it is on, or to end", lambda: orca.poll() is not None or
+                     "Screen reader on." in speech.poll(), seconds=60)
+        except AssertionError:
+            orca.kill()
+            orca.wait()
+            raise
+        if orca.poll() is None:
+            return orca, speech
+    raise AssertionError("Orca would not start: another Orca of this user kept coming up")
+
+
+orca = running = recorder = None
 passed = False
 try:
-    def orca_on(text):
-        if orca.poll() is not None:
-            raise AssertionError(f"Orca ended with status {orca.returncode} before it was on")
-        return text == "Screen reader on."
-
-    speech.wait("that it is on", 0, orca_on, seconds=60)
+    orca, speech = start_orca()
     running = subprocess.Popen([program])
     app = wait_for("the program on the accessibility bus", application)
     window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий"))
