@@ -64,6 +64,8 @@ FAULTS = [
      "replay/main.cpp", 'return fail(replayOutOfMemory, "не хватило памяти");', "return replayDone;"),
 ]
 
+# A test still running after this long is taken to hang on the fault.
+HANG_SECONDS = 60
 GTEST_PROGRAMS = ["tests/model/model_tests", "tests/replay/replay_tests"]
 
 
@@ -95,11 +97,11 @@ def failing_tests(build, tree):
     failed = []
     for program in GTEST_PROGRAMS:
         try:
-            result = run([os.path.join(build, program), "--gtest_brief=1"], timeout=120)
+            result = run([os.path.join(build, program), "--gtest_brief=1"], timeout=HANG_SECONDS)
             out, status = result.stdout, result.returncode
         except subprocess.TimeoutExpired as hung:
             out, status = hung.output or "", None
-            failed.append(f"{os.path.basename(program)} (hangs: stopped after 120 s)")
+            failed.append(f"{os.path.basename(program)} (hangs: stopped after {HANG_SECONDS} s)")
         failures = [line.split()[3] for line in out.splitlines()
                     if line.startswith("[  FAILED  ]") and len(line.split()) > 3 and "," not in line.split()[3]]
         failed += failures
@@ -107,10 +109,10 @@ def failing_tests(build, tree):
             failed.append(f"{os.path.basename(program)} (status {status})")
     for name, command in outside_tests(build, tree).items():
         try:
-            if run(command, timeout=120).returncode != 0:
+            if run(command, timeout=HANG_SECONDS).returncode != 0:
                 failed.append(name)
         except subprocess.TimeoutExpired:
-            failed.append(f"{name} (hangs: stopped after 120 s)")
+            failed.append(f"{name} (hangs: stopped after {HANG_SECONDS} s)")
     return sorted(set(failed))
 
 
@@ -161,8 +163,7 @@ def main():
             with open(file_path, "w", encoding="utf-8") as restored:
                 restored.write(original)
         uncaught += not caught
-        shown = ", ".join(caught[:6]) + (f" and {len(caught) - 6} more" if len(caught) > 6 else "")
-        print(f"| {name} | {rule} | {shown or 'NOTHING: not caught'} |", flush=True)
+        print(f"| {name} | {rule} | {', '.join(caught) or 'NOTHING: not caught'} |", flush=True)
     shutil.rmtree(scratch, ignore_errors=True)
     print(f"{len(FAULTS) - uncaught} of {len(FAULTS)} faults caught")
     return 1 if uncaught else 0
