@@ -244,6 +244,13 @@ def other_orcas():
     return others
 
 
+def print_helpers_output():
+    """What Orca and the recorder said on their own outputs, for a failure."""
+    for name in ("orca.output", "recorder.stderr"):
+        with open(f"{home}/{name}", encoding="utf-8", errors="replace") as said:
+            print(f"{name} (its end):", said.read()[-3000:], sep="\n", flush=True)
+
+
 def start_orca():
     """Orca, once it says it is on; started again when another Orca of the
     user came up between the look for one and the start, and ours gave way."""
@@ -295,9 +302,8 @@ finally:
                 process.kill()
                 process.wait()
     if not passed:
-        for name in ("orca.output", "recorder.stderr"):
-            with open(f"{home}/{name}", encoding="utf-8", errors="replace") as said:
-                print(f"{name}:", said.read()[-3000:], sep="\n")
+        print_helpers_output()
+passed = False
 try:
     said = [text for text in speech.poll()[right:]
             if not text.startswith("notification ") and text != "Screen reader off."]
@@ -305,7 +311,10 @@ try:
           f"Right in the grid speaks the column header first ({said})")
     with open(log, encoding="utf-8", errors="replace") as text:
         check("DELUGE" not in text.read(), "Orca's event queue never floods")
+    passed = True
 finally:
+    if not passed:
+        print_helpers_output()
     if os.environ.get("KEEP_ORCA_LOG"):
         print("Orca's log:", log)
     else:
