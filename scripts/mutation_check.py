@@ -102,8 +102,10 @@ def failing_tests(build, tree):
         except subprocess.TimeoutExpired as hung:
             out, status = hung.output or "", None
             failed.append(f"{os.path.basename(program)} (hangs: stopped after {HANG_SECONDS} s)")
-        failures = [line.split()[3] for line in out.splitlines()
-                    if line.startswith("[  FAILED  ]") and len(line.split()) > 3 and "," not in line.split()[3]]
+        # "[  FAILED  ] Suite.Case (5 ms)" or "[  FAILED  ] Seeds/Suite.Case/row, where GetParam() = ...";
+        # the summary's "[  FAILED  ] 3 tests, listed below:" names none.
+        failures = [line.split()[3].rstrip(",") for line in out.splitlines()
+                    if line.startswith("[  FAILED  ]") and len(line.split()) > 3 and not line.split()[3].isdigit()]
         failed += failures
         if status not in (0, None) and not failures:
             failed.append(f"{os.path.basename(program)} (status {status})")
