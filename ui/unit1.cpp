@@ -78,6 +78,7 @@ TForm1::TForm1(QWidget* parent)
 {
     session_.addObserver(&journal_);
     session_.addObserver(&statistics_);
+    session_.addObserver(&comparison_);
     session_.addObserver(&undoHistory_);
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
@@ -138,7 +139,7 @@ void TForm1::createAnalysisAction()
 void TForm1::showAnalysis()
 {
     if (!analysisWindow_) {
-        analysisWindow_ = new TAnalysisWindow(session_, statistics_, this);
+        analysisWindow_ = new TAnalysisWindow(session_, statistics_, this, &comparison_);
         analysisWindow_->placeBeside(frameGeometry());
         addReturnToTick(analysisWindow_->timeline());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparison.h"
 #include "journal.h"
 #include "session.h"
 #include "taskstatistics.h"
@@ -48,6 +49,7 @@ public:
     TSession& session() { return session_; }
     const TJournal& journal() const { return journal_; }
     const TTaskStatistics& statistics() const { return statistics_; }
+    const TComparison& comparison() const { return comparison_; }
     TTicker& ticker() { return *ticker_; }
     // "Диаграмма и статистика" (Ctrl+T), for the window and its context menus.
     QAction* analysisAction() const { return analysisAction_; }
@@ -130,6 +132,7 @@ private:
     TSession session_;
     TJournal journal_;
     TTaskStatistics statistics_;
+    TComparison comparison_ {statistics_, {}};
     TUndoHistory undoHistory_;
     std::int64_t requestedSteps_ = 0;
     bool stepsQueued_ = false;

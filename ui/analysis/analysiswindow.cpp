@@ -1,5 +1,6 @@
 #include "analysiswindow.h"
 
+#include "comparisonpage.h"
 #include "logtablemodel.h"
 #include "logview.h"
 #include "qtext.h"
@@ -37,8 +38,9 @@ QString legendText()
 
 } // namespace
 
-TAnalysisWindow::TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), statistics_(statistics)
+TAnalysisWindow::TAnalysisWindow(
+    TSession& session, const TTaskStatistics& statistics, QWidget* parent, const TComparison* comparison)
+    : QWidget(parent, Qt::Window), session_(session), statistics_(statistics), comparison_(comparison)
 {
     setObjectName(QStringLiteral("analysisWindow"));
     setWindowTitle(QStringLiteral("Диаграмма и статистика"));
@@ -66,6 +68,10 @@ void TAnalysisWindow::createViews()
     tabs_ = new QTabWidget;
     tabs_->addTab(logView_, QStringLiteral("Журнал"));
     tabs_->addTab(statisticsView_, QStringLiteral("Статистика"));
+    if (comparison_) {
+        comparisonPage_ = new TComparisonPage(log, statistics_, *comparison_);
+        tabs_->addTab(comparisonPage_, QStringLiteral("Сравнение"));
+    }
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(timeline_);
     splitter->addWidget(tabs_);
@@ -119,6 +125,8 @@ void TAnalysisWindow::sessionReset(const TSession&)
     timeline_->startOver();
     logView_->startOver();
     statisticsModel_->startOver();
+    if (comparisonPage_)
+        comparisonPage_->startOver();
     cellLine_->clear();
 }
 
@@ -127,6 +135,8 @@ void TAnalysisWindow::refresh()
     timeline_->refresh();
     logView_->refresh();
     statisticsModel_->refresh();
+    if (comparisonPage_)
+        comparisonPage_->refresh();
 }
 
 void TAnalysisWindow::placeBeside(const QRect& frame)

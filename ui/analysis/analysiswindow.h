@@ -8,6 +8,8 @@
 class QLabel;
 class QTabWidget;
 class QTableView;
+class TComparison;
+class TComparisonPage;
 class TLogTableModel;
 class TLogView;
 class TStatisticsModel;
@@ -25,7 +27,9 @@ class TAnalysisWindow : public QWidget, private TSessionObserver {
 public:
     static constexpr int refreshPeriodMs = 16;
 
-    TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent = nullptr);
+    // With `comparison`, a page "Сравнение" shows the run under every algorithm.
+    TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent = nullptr,
+        const TComparison* comparison = nullptr);
     ~TAnalysisWindow() override;
 
     // Shows the run as it is now.
@@ -44,6 +48,8 @@ public:
     TStatisticsModel& statisticsModel() { return *statisticsModel_; }
     QTabWidget& tabs() { return *tabs_; }
     QLabel& cellLine() { return *cellLine_; }
+    // Null without a comparison.
+    TComparisonPage* comparisonPage() { return comparisonPage_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,4 +72,6 @@ private:
     QTabWidget* tabs_ = nullptr;
     QLabel* cellLine_ = nullptr;
     QTimer refreshTimer_;
+    const TComparison* comparison_ = nullptr;
+    TComparisonPage* comparisonPage_ = nullptr;
 };
