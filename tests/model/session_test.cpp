@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct CommandCase : test_support::TNamedCase {
     std::function<void(TSession&)> command;
     std::vector<std::string> journal; // after "add A 5 10" and "add B 3 20"
     std::string tasks; // each listed task as "name opCount priority blocked"
+    std::optional<std::string> thrown = {}; // the message of the TModelError it must throw
 };
 
 class CommandLayer : public testing::TestWithParam<CommandCase> {
@@ -67,10 +69,7 @@ protected:
 TEST_P(CommandLayer, AppliesTheCommandAndJournalsItAsApplied)
 {
     const CommandCase& c = GetParam();
-    try {
-        c.command(session);
-    } catch (const TModelError&) {
-    }
+    EXPECT_EQ(test_support::messageThrown<TModelError>([&] { c.command(session); }), c.thrown);
     std::vector<std::string> expected {"add \"A\" 5 10", "add \"B\" 3 20"};
     expected.insert(expected.end(), c.journal.begin(), c.journal.end());
     EXPECT_EQ(journalLines(journal), expected);
@@ -84,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLayer,
         CommandCase {"RemoveWithoutSelectionDoesNothing", [](TSession& s) { s.removeLine(-1); }, {}, "A 5 10;B 3 20"},
         CommandCase {"RemoveALine", [](TSession& s) { s.removeLine(0); }, {"remove 0"}, "B 3 20"},
         CommandCase {"RemoveBeyondTheListIsAnIndexError", [](TSession& s) { s.removeLine(7); },
-            {"# remove 7: List index out of bounds (7)"}, "A 5 10;B 3 20"},
+            {"# remove 7: List index out of bounds (7)"}, "A 5 10;B 3 20", "List index out of bounds (7)"},
         CommandCase {"EditNamesAllFourFields",
             [](TSession& s) {
                 s.editLine(1, {std::string("B2"), 7, 40, true});
@@ -103,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLayer,
             },
             {"edit 0 name=\"A\" priority=10 actions=5 blocked=yes"}, "A 5 10 blocked;B 3 20"},
         CommandCase {"EditWithoutSelectionIsAnIndexError", [](TSession& s) { s.editLine(-1, {}); },
-            {"# edit -1: List index out of bounds (-1)"}, "A 5 10;B 3 20"},
+            {"# edit -1: List index out of bounds (-1)"}, "A 5 10;B 3 20", "List index out of bounds (-1)"},
         CommandCase {"StartStopInterruptInterval",
             [](TSession& s) {
                 s.start();

@@ -443,7 +443,11 @@ private slots:
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Down);
         QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), grid->cellText(grid->currentColumn(), 1) + u'\n');
+        // The first column is fixed: the cursor starts in the priority column.
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("10\n"));
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Выполняется\n"));
     }
 };
 
