@@ -158,9 +158,13 @@ void TPolicyRun::tick(TTimeOfDay time)
     if (keepLog_ && ((lane >= 0 && lane != running_) || (lane < 0 && (runStarts_.empty() || before >= 0))))
         runStarts_.push_back({ticks_, lane, choice.runnerUp,
             choice.runnerUp >= 0 ? records_[static_cast<std::size_t>(choice.runnerUp)].task->priority
-                                 : std::int16_t {0}});
+                                 : std::int16_t {0},
+            lane >= 0 ? policy_->choiceReason(lane) : std::string()});
     if (runnerRuns_.empty() || before != lane)
         runnerRuns_.emplace_back(ticks_, lane);
+    const int level = lane >= 0 ? policy_->level(lane) : 0;
+    if (levelRuns_.empty() ? level != 0 : levelRuns_.back().second != level)
+        levelRuns_.emplace_back(ticks_, level);
     if (keepLog_) {
         firstRowOfTick_.push_back(log_.rowCount());
         if (log_.hasRoomFor(list_.count()))
@@ -250,6 +254,13 @@ int TPolicyRun::runnerAt(int tick) const
     const auto after = std::upper_bound(runnerRuns_.begin(), runnerRuns_.end(), tick,
         [](int value, const std::pair<int, int>& run) { return value < run.first; });
     return after == runnerRuns_.begin() ? -1 : std::prev(after)->second;
+}
+
+int TPolicyRun::levelAt(int tick) const
+{
+    const auto after = std::upper_bound(levelRuns_.begin(), levelRuns_.end(), tick,
+        [](int value, const std::pair<int, int>& run) { return value < run.first; });
+    return after == levelRuns_.begin() ? 0 : std::prev(after)->second;
 }
 
 std::optional<TTaskStatus> TPolicyRun::statusAt(int lane, int tick) const

@@ -33,6 +33,7 @@ struct TPolicyRunStart {
     int lane = -1;
     int runnerUp = -1;
     std::int16_t runnerUpPriority = 0; // as it was then
+    std::string reason; // why `lane` runs, as the policy put it then
 };
 
 // The run of a session replayed under a textbook policy, in textbook time:
@@ -69,6 +70,9 @@ public:
     const std::vector<TPolicyRunStart>& runStarts() const { return runStarts_; }
     // The lane that ran in tick `tick` (1..ticks()), or -1.
     int runnerAt(int tick) const;
+    // The level (1 is the top) of the task that ran in tick `tick` under a
+    // policy with levels; 0 otherwise.
+    int levelAt(int tick) const;
     // The status of lane `lane` in tick `tick`, or none when not listed.
     std::optional<TTaskStatus> statusAt(int lane, int tick) const;
 
@@ -108,6 +112,7 @@ private:
     std::vector<int> firstRowOfTick_; // with keepLog, from tick 1
     std::vector<std::pair<int, int>> runnerRuns_; // (first tick, lane) wherever the runner changes
     std::vector<TPolicyRunStart> runStarts_;
+    std::vector<std::pair<int, int>> levelRuns_; // (first tick, runner's level) wherever the level changes
     int running_ = -1;
     int ticks_ = 0;
     int busyTicks_ = 0;

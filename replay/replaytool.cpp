@@ -89,12 +89,26 @@ void planRunOutputs(std::vector<TPlannedOutput>& outputs, const TReplayOptions& 
 TPolicyOptions policyOptionsOf(const TReplayOptions& options)
 {
     TPolicyOptions policy;
-    policy.quantum = options.quantum.value_or(policy.quantum);
+    // One --quantum serves rr and mlfq alike; a list only mlfq.
+    if (options.quantum && options.quantum->size() == 1)
+        policy.quantum = options.quantum->front();
     policy.agingTicks = options.aging.value_or(policy.agingTicks);
+    policy.mlfq = mlfqOptionsOf(options);
     return policy;
 }
 
 } // namespace
+
+TMlfqOptions mlfqOptionsOf(const TReplayOptions& options)
+{
+    TMlfqOptions mlfq;
+    mlfq.levels = options.levels.value_or(mlfq.levels);
+    mlfq.quanta = options.quantum.value_or(mlfq.quanta);
+    mlfq.allotments = options.allotment.value_or(mlfq.allotments);
+    mlfq.boost = options.boost.value_or(mlfq.boost);
+    mlfq.unblockToFront = options.unblockToFront;
+    return mlfq;
+}
 
 int replayScenario(const TReplayOptions& options, std::ostream& notes)
 {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "exitstatus.h"
+#include "mlfqoptions.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TReplayOptions {
     std::string scenario = "-"; // "-" is standard input
@@ -18,8 +20,12 @@ struct TReplayOptions {
     std::uint64_t seed = 1;
     bool events = false;
     std::string policy = "rule"; // "rule", the program's own, or a textbook policy's name
-    std::optional<int> quantum; // rr
+    std::optional<std::vector<int>> quantum; // rr (one value), mlfq (one, or one per level)
     std::optional<int> aging; // aging
+    std::optional<int> levels; // mlfq
+    std::optional<std::vector<int>> allotment; // mlfq
+    std::optional<int> boost; // mlfq
+    bool unblockToFront = false; // mlfq
     std::string compare; // the table of every algorithm
 };
 
@@ -35,3 +41,6 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes);
 
 // --generate: the exercise on standard output.
 int writeGeneratedScenario(const TReplayOptions& options);
+
+// The settings of mlfq the options give, the defaults where they give none.
+TMlfqOptions mlfqOptionsOf(const TReplayOptions& options);
