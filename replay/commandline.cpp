@@ -125,9 +125,9 @@ void checkPolicy(const TReplayOptions& options, const CLI::App& app)
 }
 
 // "10,20,40": whole numbers with commas between, no blanks.
-std::function<std::string(const std::string&)> numberListInto(std::optional<std::vector<int>>& list)
+std::function<void(const std::string&)> numberListInto(const char* option, std::optional<std::vector<int>>& list)
 {
-    return [&list](const std::string& text) -> std::string {
+    return [option, &list](const std::string& text) {
         std::vector<int> values;
         std::size_t at = 0;
         while (at <= text.size()) {
@@ -136,12 +136,11 @@ std::function<std::string(const std::string&)> numberListInto(std::optional<std:
             const char* end = text.data() + comma;
             const auto [stop, error] = std::from_chars(text.data() + at, end, value);
             if (error != std::errc() || stop != end || comma == at)
-                throw CLI::ValidationError("", "");
+                throw CLI::ValidationError(option, "not a list of whole numbers");
             values.push_back(value);
             at = comma + 1;
         }
         list = std::move(values);
-        return {};
     };
 }
 
@@ -168,14 +167,14 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
            "Алгоритм для --log, --stats, --chart, --why: rule (правило программы, по умолчанию), fifo, sjf, stcf, rr, "
            "priority, priority-preemptive, aging, mlfq")
         ->option_text("NAME");
-    app.add_option_function<std::string>("--quantum", numberListInto(options.quantum),
+    app.add_option_function<std::string>("--quantum", numberListInto("--quantum", options.quantum),
            "Квант rr в тактах (по умолчанию 1); у mlfq Q или Q1,Q2,… по уровням сверху вниз (по умолчанию 10)")
         ->option_text("Q");
     app.add_option(
            "--aging", options.aging, "Старение aging: +1 к приоритету за каждые K тактов ожидания (по умолчанию 10)")
         ->option_text("K");
     app.add_option("--levels", options.levels, "Уровней mlfq (по умолчанию 3)")->option_text("N");
-    app.add_option_function<std::string>("--allotment", numberListInto(options.allotment),
+    app.add_option_function<std::string>("--allotment", numberListInto("--allotment", options.allotment),
            "Квантов mlfq на уровне до спуска ниже: A или A1,A2,… (по умолчанию 1)")
         ->option_text("A");
     app.add_option("--boost", options.boost, "Подъём mlfq: все задачи наверх после каждых S тактов (0 — никогда)")
