@@ -115,7 +115,7 @@ public:
         return text + "; приоритет не учитывается";
     }
 
-    std::string choiceReason(int lane) const override
+    std::string whyRuns(int lane) const override
     {
         const TMlfqState& state = states_.at(static_cast<std::size_t>(lane));
         const int level = state.level + 1;

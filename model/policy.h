@@ -57,10 +57,11 @@ public:
     // "Прервать задачу" or "Запуск моделирования" cut the run of `lane`:
     // the next choice is made afresh.
     virtual void runCut(int lane) { (void)lane; }
-    // Why the chosen task runs, in the policy's own words (for --why).
+    // The policy's rule in its own words.
     virtual std::string reason() const = 0;
-    // Why `lane`, just chosen, runs: reason() unless the policy can say more.
-    virtual std::string choiceReason(int lane) const
+    // Why `lane` runs from this tick on (for --why): the rule, or more where
+    // the policy keeps more about the task (a level, a slice left).
+    virtual std::string whyRuns(int lane) const
     {
         (void)lane;
         return reason();

@@ -159,7 +159,7 @@ void TPolicyRun::tick(TTimeOfDay time)
         runStarts_.push_back({ticks_, lane, choice.runnerUp,
             choice.runnerUp >= 0 ? records_[static_cast<std::size_t>(choice.runnerUp)].task->priority
                                  : std::int16_t {0},
-            lane >= 0 ? policy_->choiceReason(lane) : std::string()});
+            lane >= 0 ? policy_->whyRuns(lane) : std::string()});
     if (runnerRuns_.empty() || before != lane)
         runnerRuns_.emplace_back(ticks_, lane);
     const int level = lane >= 0 ? policy_->level(lane) : 0;

@@ -33,7 +33,7 @@ struct TPolicyRunStart {
     int lane = -1;
     int runnerUp = -1;
     std::int16_t runnerUpPriority = 0; // as it was then
-    std::string reason; // why `lane` runs, as the policy put it then
+    std::string why; // the policy's reason, as it gave it then
 };
 
 // The run of a session replayed under a textbook policy, in textbook time:

@@ -149,7 +149,7 @@ void writePolicyWhyTsv(const TPolicyRun& run, std::ostream& out)
             continue;
         }
         writeTsvText(out, records[static_cast<std::size_t>(start.lane)].task->name);
-        out << '\t' << start.reason << '\t';
+        out << '\t' << start.why << '\t';
         if (start.runnerUp >= 0) {
             writeTsvText(out, records[static_cast<std::size_t>(start.runnerUp)].task->name);
             out << '\t' << start.runnerUpPriority;

@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -23,6 +25,26 @@ void fixSections(QTableView& view)
     view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
     view.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
+
+// A timeline cell is a fill and a letter: painted as that, not through the
+// text layout of the styled delegate, which at every frame of a fast run
+// (a column of cells in view per tick) took most of the page's time.
+class TStatusCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant fill = index.data(Qt::BackgroundRole);
+        if (!fill.isValid())
+            return;
+        painter->fillRect(option.rect, fill.value<QBrush>());
+        painter->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
+        painter->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+        if (option.state & QStyle::State_HasFocus)
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+};
 
 } // namespace
 
@@ -69,6 +91,7 @@ QTableView* TComparisonPage::createTimeline()
     view->setAccessibleName(QStringLiteral("Диаграммы правила и выбранного алгоритма"));
     view->setModel(timelineModel_);
     view->setShowGrid(false);
+    view->setItemDelegate(new TStatusCellDelegate(view));
     fixSections(*view);
     view->horizontalHeader()->setDefaultSectionSize(tickColumnWidth);
     return view;

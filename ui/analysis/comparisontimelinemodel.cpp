@@ -22,6 +22,13 @@ TComparisonTimelineModel::TComparisonTimelineModel(
     : QAbstractTableModel(parent), statistics_(statistics), cells_(log, statistics), comparison_(comparison),
       lanes_(static_cast<int>(statistics.records().size())), ticks_(statistics.ticks())
 {
+    for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready}) {
+        const auto shown = static_cast<std::size_t>(status);
+        letters_[shown] = QString::fromUtf8(statusWord(status)).left(1);
+        fills_[shown] = QBrush(colourOf(statusFill(status)));
+        inks_[shown] = QBrush(colourOf(statusInk(status)));
+    }
+    rememberNames();
 }
 
 int TComparisonTimelineModel::rowCount(const QModelIndex& parent) const
@@ -61,19 +68,29 @@ QString TComparisonTimelineModel::describe(int row, int column) const
             status ? QString::fromUtf8(statusWord(*status)) : QStringLiteral("нет в списке"));
 }
 
+// A view asks for many roles of every cell it paints: the status is read
+// only for the roles that show it.
 QVariant TComparisonTimelineModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const std::optional<TTaskStatus> status = statusAt(index.row(), index.column());
     switch (role) {
-    case Qt::DisplayRole: return status ? QString::fromUtf8(statusWord(*status)).left(1) : QString();
-    case Qt::BackgroundRole: return status ? QVariant(QBrush(colourOf(statusFill(*status)))) : QVariant();
-    case Qt::ForegroundRole: return status ? QVariant(QBrush(colourOf(statusInk(*status)))) : QVariant();
     case Qt::TextAlignmentRole: return QVariant(Qt::AlignCenter);
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole: return describe(index.row(), index.column());
+    case Qt::DisplayRole:
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: break;
     default: return {};
+    }
+    const std::optional<TTaskStatus> status = statusAt(index.row(), index.column());
+    if (!status)
+        return {};
+    const auto shown = static_cast<std::size_t>(*status);
+    switch (role) {
+    case Qt::DisplayRole: return letters_[shown];
+    case Qt::BackgroundRole: return fills_[shown];
+    default: return inks_[shown];
     }
 }
 
@@ -112,11 +129,23 @@ void TComparisonTimelineModel::refresh()
         ticks_ = ticks;
         endInsertColumns();
     }
-    // A tick can change the newest column only; an edit, every lane's name.
-    if (rowCount() > 0 && columnCount() > 0) {
-        emit dataChanged(index(0, columnCount() - 1), index(rowCount() - 1, columnCount() - 1));
+    // A tick's cells never change once it is done; a lane's name may.
+    if (rememberNames() && rowCount() > 0)
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+bool TComparisonTimelineModel::rememberNames()
+{
+    const auto& records = statistics_.records();
+    bool changed = names_.size() != records.size();
+    names_.resize(records.size());
+    for (std::size_t lane = 0; lane < records.size(); ++lane) {
+        if (names_[lane] != records[lane].task->name) {
+            names_[lane] = records[lane].task->name;
+            changed = true;
+        }
     }
+    return changed;
 }
 
 void TComparisonTimelineModel::startOver()
@@ -124,5 +153,6 @@ void TComparisonTimelineModel::startOver()
     beginResetModel();
     lanes_ = static_cast<int>(statistics_.records().size());
     ticks_ = statistics_.ticks();
+    rememberNames();
     endResetModel();
 }

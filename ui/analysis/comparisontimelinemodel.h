@@ -3,6 +3,12 @@
 #include "timelinecells.h"
 
 #include <QAbstractTableModel>
+#include <QBrush>
+#include <QString>
+
+#include <array>
+#include <string>
+#include <vector>
 
 #include <optional>
 
@@ -38,10 +44,16 @@ public:
 private:
     int rowsPerLane() const { return policyRow_ > 0 ? 2 : 1; }
     QString algorithmOfRow(int row) const;
+    // Whether a lane was added or renamed since the last call.
+    bool rememberNames();
 
     const TTaskStatistics& statistics_;
     TTimelineCells cells_;
     const TComparison& comparison_;
+    std::array<QString, 3> letters_; // by status
+    std::array<QBrush, 3> fills_;
+    std::array<QBrush, 3> inks_;
+    std::vector<std::string> names_; // of the lanes, as last shown
     int policyRow_ = 0;
     int lanes_ = 0;
     int ticks_ = 0;
