@@ -90,9 +90,10 @@ private slots:
         QCOMPARE(table->role(), QAccessible::Table);
         QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Сравнение алгоритмов"));
         QAccessibleTableInterface* cells = table->tableInterface();
-        QCOMPARE(cells->rowCount(), 8);
-        const QStringList header
-            = replayed({QStringLiteral("--compare"), QStringLiteral("-")}).first().split(QLatin1Char('\t'));
+        const QStringList compared = replayed({QStringLiteral("--compare"), QStringLiteral("-")});
+        QVERIFY(!compared.isEmpty());
+        QCOMPARE(cells->rowCount(), compared.size() - 1);
+        const QStringList header = compared.first().split(QLatin1Char('\t'));
         QCOMPARE(cells->columnCount(), header.size());
         for (int column = 0; column < header.size(); ++column) {
             QAccessibleInterface* cell = cells->cellAt(0, column);
