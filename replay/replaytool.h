@@ -2,6 +2,7 @@
 
 #include "exitstatus.h"
 #include "mlfqoptions.h"
+#include "resultforms.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -16,8 +17,10 @@ struct TReplayOptions {
     std::string chart;
     std::string why; // one row per choice
     std::string expect; // an answer to check against the replay
+    TResultForm result = TResultForm::text; // how the verdict of --expect is written
+    double maxGrade = 10; // --result vpl: the grade of a right answer
     std::optional<int> generate; // write an exercise of this many tasks instead
-    std::uint64_t seed = 1;
+    std::string seed = "1"; // any text (seedtext.h)
     bool events = false;
     std::string policy = "rule"; // "rule", the program's own, or a textbook policy's name
     std::optional<std::vector<int>> quantum; // rr (one value), mlfq (one, or one per level)
@@ -27,6 +30,10 @@ struct TReplayOptions {
     std::optional<int> boost; // mlfq
     bool unblockToFront = false; // mlfq
     std::string compare; // the table of every algorithm
+    std::string roster; // --generate for each login of this file
+    std::string outputDir; // where the roster's exercises go
+    std::vector<std::string> checkClass; // the exercises' folder and the answers' folder
+    std::string grades; // the grade table of --check-class; empty: standard output
 };
 
 // Reads the scenario, replays it, and writes what the options ask for,
@@ -39,7 +46,7 @@ struct TReplayOptions {
 // written.
 int replayScenario(const TReplayOptions& options, std::ostream& notes);
 
-// --generate: the exercise on standard output.
+// --generate: the exercise on standard output, or one per login of the roster.
 int writeGeneratedScenario(const TReplayOptions& options);
 
 // The settings of mlfq the options give, the defaults where they give none.

@@ -72,10 +72,23 @@ def journal_figures(benches):
 def replay_figures():
     out = subprocess.run([f"{build}/bench/replay_bench", "--benchmark_format=json"], check=True,
                          capture_output=True, text=True).stdout
-    bench = json.loads(out)["benchmarks"][0]
-    ms = bench["real_time"]
+    benches = {b["name"]: b for b in json.loads(out)["benchmarks"]}
+    ms = benches["BM_ReplayFullLogAndWriteTsv/iterations:3"]["real_time"]
     record("scheduler-replay: full log (1000 tasks, 1,048 ticks) replayed and its TSV written", ms, "< 1000 ms",
            ms < 1000, " ms")
+    few, many = (benches[f"BM_ReplayAdds/adds:{adds}/iterations:3"]["per_add"] * 1e9 for adds in (10000, 1000000))
+    print(f"info  scenarios of adds replayed: {few:.0f} ns an add at 10,000, {many:.0f} ns at 1,000,000")
+    record("time per add replayed, 1,000,000 adds against 10,000", many / few, "<= 1.5", many / few <= 1.5)
+
+
+def class_check_figures():
+    out = subprocess.run([sys.executable, "bench/check_class_bench.py", f"{build}/replay/scheduler-replay", "--json"],
+                         check=True, capture_output=True, text=True).stdout
+    figures = json.loads(out)
+    record("scheduler-replay: 300 answers by --check-class", figures["check_class_ms"], "< 1000 ms",
+           figures["check_class_ms"] < 1000, " ms")
+    ratio = figures["single_runs_ms"] / figures["check_class_ms"]
+    record("300 single --expect runs against one --check-class", ratio, ">= 5", ratio >= 5, "x")
 
 
 def peak_kib(command):
@@ -256,6 +269,7 @@ def write_series(series):
 model_figures()
 fresh_tick_figures()
 replay_figures()
+class_check_figures()
 replay_memory_figures()
 series = window_figures()
 startup_figures()

@@ -62,6 +62,8 @@ TCommandLine parseCommandLine(const QStringList& arguments)
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return refused(QStringLiteral("можно открыть только один файл сценария, а названо %1").arg(files.size()));
+    if (files.size() == 1 && files.constFirst().isEmpty())
+        return refused(QStringLiteral("пустое имя файла сценария"));
     return {TCommandLine::TAction::OpenWindow, files.value(0), QString()};
 }
 

@@ -53,7 +53,7 @@ const char* messageOf(const std::exception_ptr& failure) noexcept
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {
-        return "Unknown error";
+        return "Неизвестная ошибка";
     }
 }
 

@@ -141,12 +141,7 @@ void TAnalysisWindow::refresh()
 
 void TAnalysisWindow::placeBeside(const QRect& frame)
 {
-    constexpr int gap = 8;
-    const QRect available = screen()->availableGeometry();
-    QPoint place(frame.right() + gap, frame.top());
-    if (place.x() + width() > available.right() && frame.left() - gap - width() >= available.left())
-        place.setX(frame.left() - gap - width());
-    move(placeWithin(place, frameGeometry().size(), available));
+    move(::placeBeside(frame, frameGeometry().size(), screen()->availableGeometry()));
 }
 
 void TAnalysisWindow::showAndRaise()

@@ -34,8 +34,9 @@ public:
 
     // Shows the run as it is now.
     void refresh();
-    // Moves the window to the right of `frame`, or to its left when there
-    // is no room on the right, and wholly onto the screen.
+    // Moves the window beside `frame` (right of it, else below, else where
+    // it covers the least of it), wholly onto the screen's available area,
+    // for when the window system leaves placement to the program.
     void placeBeside(const QRect& frame);
     // Opens the window, or brings it to the front.
     void showAndRaise();
