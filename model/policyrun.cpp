@@ -279,3 +279,14 @@ int TPolicyRun::tickOfRow(int row) const
     const auto after = std::upper_bound(firstRowOfTick_.begin(), firstRowOfTick_.end(), row);
     return static_cast<int>(after - firstRowOfTick_.begin());
 }
+
+int TPolicyRun::firstRowOfTick(int tick) const
+{
+    return firstRowOfTick_.at(static_cast<std::size_t>(tick - 1));
+}
+
+int TPolicyRun::rowsOfTick(int tick) const
+{
+    const auto next = static_cast<std::size_t>(tick);
+    return (next < firstRowOfTick_.size() ? firstRowOfTick_[next] : log_.rowCount()) - firstRowOfTick(tick);
+}

@@ -79,6 +79,9 @@ public:
     // The kept log (keepLog), with the tick each row was written in.
     const TStatusLog& log() const { return log_; }
     int tickOfRow(int row) const;
+    // The first kept row of tick `tick` (1..ticks()) and how many it wrote.
+    int firstRowOfTick(int tick) const;
+    int rowsOfTick(int tick) const;
 
 private:
     struct TMirrored {

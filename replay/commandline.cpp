@@ -252,8 +252,8 @@ void checkPolicy(const TReplayOptions& options, const CLI::App& app)
         if (const auto error = mlfqOptionsError(mlfqOptionsOf(options)))
             throw TReplayFailure(replayBadArguments, *error);
     }
-    if (options.policy != "rule" && !options.expect.empty())
-        throw TReplayFailure(replayBadArguments, "--expect проверяет ответ по правилу программы: --policy лишний");
+    if (app.count("--check-class") > 0)
+        refuseWith(app, {"--policy", "--compare"}, "--check-class проверяет ответы по правилу программы");
 }
 
 // "10,20,40": whole numbers with commas between, no blanks.

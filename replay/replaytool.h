@@ -49,5 +49,9 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes);
 // --generate: the exercise on standard output, or one per login of the roster.
 int writeGeneratedScenario(const TReplayOptions& options);
 
+// With --policy NAME other than rule: the comment lines an exercise opens
+// with, naming the algorithm, its rule and the options it is checked with.
+std::string exercisePolicyHeader(const TReplayOptions& options);
+
 // The settings of mlfq the options give, the defaults where they give none.
 TMlfqOptions mlfqOptionsOf(const TReplayOptions& options);

@@ -63,7 +63,7 @@ grep -q "Алгоритм: rr" rr.out || fail "the table names the algorithm"
 
 # Wrong options: one line, status 7, nothing written.
 for args in "--policy lottery" "--quantum 0 --policy rr" "--policy fifo --aging 3" "--policy sjf --quantum 2" \
-  "--aging 0 --compare x.tsv" "--policy rr --expect $here/ab.log.tsv"; do
+  "--aging 0 --compare x.tsv" "--policy mlfq --levels 2 --quantum 1,2,3"; do
   rm -f x.tsv out.tsv
   # shellcheck disable=SC2086
   run "$here/ab.scenario" --log out.tsv $args
