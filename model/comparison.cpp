@@ -2,43 +2,25 @@
 
 #include "scenarioplayer.h"
 
-#include <cstdio>
-
-namespace {
-
-// A running mean over the tasks that have a value.
-struct TMean {
-    double sum = 0;
-    int count = 0;
-
-    void add(double value)
-    {
-        sum += value;
-        ++count;
-    }
-    std::optional<double> value() const { return count ? std::optional<double>(sum / count) : std::nullopt; }
-};
-
-std::optional<double> perTicks(double count, int ticks, double scale)
-{
-    return ticks ? std::optional<double>(count * scale / ticks) : std::nullopt;
-}
-
-std::string oneDecimal(const std::optional<double>& value)
-{
-    if (!value)
-        return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", *value);
-    return text;
-}
-
-} // namespace
-
-TRunMeasures measuresOf(const TPolicyRun& run)
+TComparisonRow ruleRow(const TTaskStatistics& statistics)
 {
     TMean response, turnaround, waiting;
-    int finished = 0;
+    for (const TTaskRecord& record : statistics.records()) {
+        if (const std::optional<int> ticks = responseTicks(record))
+            response.add(*ticks);
+        if (const std::optional<int> ticks = turnaroundTicks(record))
+            turnaround.add(*ticks);
+        waiting.add(waitingTicks(record));
+    }
+    const TRunMeasures run = measuresOf(statistics);
+    return {"rule", response.text(), turnaround.text(), waiting.text(), run.busyPercentText(), run.throughputText(),
+        run.choices};
+}
+
+TComparisonRow policyRow(const TPolicyRun& run)
+{
+    TMean response, turnaround, waiting;
+    long long finished = 0;
     for (const TPolicyRecord& record : run.records()) {
         if (record.firstRunAtTick)
             response.add(*record.firstRunAtTick - record.addedAtTick - 1);
@@ -47,34 +29,8 @@ TRunMeasures measuresOf(const TPolicyRun& run)
         waiting.add(record.readyTicks);
         finished += record.finished;
     }
-    return {response.value(), turnaround.value(), waiting.value(), perTicks(run.busyTicks(), run.ticks(), 100),
-        perTicks(finished, run.ticks(), 100), run.switches()};
-}
-
-void TRuleCounters::applied(const TSession& session, const TCommand& command)
-{
-    if (command.kind != TCommand::Kind::tick)
-        return;
-    const TScheduler& scheduler = session.scheduler();
-    const TTickOutcome& outcome = scheduler.lastTick();
-    ++ticks;
-    busyTicks += !outcome.runEnded;
-    finished += outcome.removed && scheduler.currentTask()->opCount <= 0;
-    runsBegun += outcome.chose && outcome.currentLine >= 0;
-}
-
-TRunMeasures ruleMeasures(const TTaskStatistics& statistics, const TRuleCounters& counters)
-{
-    TMean response, turnaround, waiting;
-    for (const TTaskRecord& record : statistics.records()) {
-        if (record.firstChosenAtTick)
-            response.add(*record.firstChosenAtTick - record.addedAtTick - 1);
-        if (record.leftAtTick)
-            turnaround.add(*record.leftAtTick - record.addedAtTick - 1);
-        waiting.add(record.readyTicks);
-    }
-    return {response.value(), turnaround.value(), waiting.value(), perTicks(counters.busyTicks, counters.ticks, 100),
-        perTicks(counters.finished, counters.ticks, 100), counters.runsBegun};
+    return {std::string(policyName(run.kind())), response.text(), turnaround.text(), waiting.text(),
+        oneDecimal(run.busyTicks() * 100LL, run.ticks()), oneDecimal(finished * 100, run.ticks()), run.switches()};
 }
 
 struct TComparison::TShadow {
@@ -105,7 +61,6 @@ TComparison::~TComparison() = default;
 
 void TComparison::applied(const TSession& session, const TCommand& command)
 {
-    counters_.applied(session, command);
     for (const auto& run : runs_) {
         if (!shadow_ || run->kind() != TPolicyKind::mlfq)
             run->applied(session, command);
@@ -116,7 +71,6 @@ void TComparison::applied(const TSession& session, const TCommand& command)
 
 void TComparison::sessionReset(const TSession& session)
 {
-    counters_.sessionReset(session);
     for (const auto& run : runs_)
         run->sessionReset(session);
     if (shadow_)
@@ -140,13 +94,11 @@ void TComparison::setMlfqOptions(const TMlfqOptions& options, const std::vector<
     mlfq_ = options;
 }
 
-std::vector<TComparison::TRow> TComparison::rows() const
+std::vector<TComparisonRow> TComparison::rows() const
 {
-    std::vector<TRow> rows {{"rule", ruleMeasures(statistics_, counters_)}};
-    for (int row = 1; row <= policyRows(); ++row) {
-        const TPolicyRun& run = policyRun(row);
-        rows.push_back({std::string(policyName(run.kind())), measuresOf(run)});
-    }
+    std::vector<TComparisonRow> rows {ruleRow(statistics_)};
+    for (int row = 1; row <= policyRows(); ++row)
+        rows.push_back(policyRow(policyRun(row)));
     return rows;
 }
 
@@ -156,9 +108,8 @@ std::vector<std::string> comparisonHeader()
         "Переключений"};
 }
 
-std::vector<std::string> comparisonCells(const TComparison::TRow& row)
+std::vector<std::string> comparisonCells(const TComparisonRow& row)
 {
-    const TRunMeasures& m = row.measures;
-    return {row.name, oneDecimal(m.response), oneDecimal(m.turnaround), oneDecimal(m.waiting),
-        oneDecimal(m.busyPercent), oneDecimal(m.throughput), std::to_string(m.switches)};
+    return {row.name, row.response, row.turnaround, row.waiting, row.busyPercent, row.throughput,
+        std::to_string(row.switches)};
 }

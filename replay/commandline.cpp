@@ -307,7 +307,8 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
         ->option_text("Q");
     app.add_option(
            "--aging", options.aging, "Старение aging: +1 к приоритету за каждые K тактов ожидания (по умолчанию 10)")
-        ->option_text("K");
+        ->option_text("K")
+        ->transform(decimal);
     app.add_option("--levels", options.levels, "Уровней mlfq (по умолчанию 3)")->option_text("N")->transform(decimal);
     app.add_option_function<std::string>("--allotment", numberListInto("--allotment", options.allotment),
            "Квантов mlfq на уровне до спуска ниже: A или A1,A2,… (по умолчанию 1)")

@@ -3,6 +3,7 @@
 #include "comparison.h"
 #include "outputs.h"
 #include "policyrun.h"
+#include "runmeasures.h"
 #include "safetext.h"
 
 #include <cstdio>
@@ -20,51 +21,36 @@ std::string optionalNumber(const std::optional<int>& value)
     return value ? std::to_string(*value) : std::string();
 }
 
-std::string oneDecimal(double sum, int count)
-{
-    if (count == 0)
-        return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", sum / count);
-    return text;
-}
-
-std::vector<std::string> statsRow(const TPolicyRecord& record)
+// The figures after the name: in textbook time a task leaves in the tick of
+// its last action, so its turnaround is left − added.
+std::vector<std::optional<int>> figuresOf(const TPolicyRecord& record)
 {
     const std::optional<int> response
         = record.firstRunAtTick ? std::optional<int>(*record.firstRunAtTick - record.addedAtTick - 1) : std::nullopt;
     const std::optional<int> turnaround
         = record.leftAtTick ? std::optional<int>(*record.leftAtTick - record.addedAtTick) : std::nullopt;
-    return {record.task->name, std::to_string(record.addedAtTick), optionalNumber(record.firstRunAtTick),
-        optionalNumber(record.leftAtTick), std::to_string(record.readyTicks), std::to_string(record.waitingTicks),
-        std::to_string(record.runningTicks), std::to_string(record.cuts), optionalNumber(response),
-        optionalNumber(turnaround)};
+    return {record.addedAtTick, record.firstRunAtTick, record.leftAtTick, record.readyTicks, record.waitingTicks,
+        record.runningTicks, record.cuts, response, turnaround};
 }
 
-// "Среднее": the mean of each numeric column over the rows that have it.
-std::vector<std::string> averagesRow(const std::vector<std::vector<std::string>>& rows)
-{
-    std::vector<std::string> averages {"Среднее"};
-    for (std::size_t column = 1; column < std::size(statsHeader); ++column) {
-        double sum = 0;
-        int count = 0;
-        for (const auto& row : rows) {
-            if (!row[column].empty()) {
-                sum += std::stod(row[column]);
-                ++count;
-            }
-        }
-        averages.push_back(oneDecimal(sum, count));
-    }
-    return averages;
-}
-
+// A row per task and a last row "Среднее" with each figure's mean over the
+// tasks that have it, as the rule's statistics have.
 std::vector<std::vector<std::string>> statsRows(const TPolicyRun& run)
 {
     std::vector<std::vector<std::string>> rows;
-    for (const TPolicyRecord& record : run.records())
-        rows.push_back(statsRow(record));
-    rows.push_back(averagesRow(rows));
+    std::vector<TMean> means(std::size(statsHeader) - 1);
+    for (const TPolicyRecord& record : run.records()) {
+        std::vector<std::string>& row = rows.emplace_back(1, record.task->name);
+        const std::vector<std::optional<int>> figures = figuresOf(record);
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            row.push_back(optionalNumber(figures[i]));
+            if (figures[i])
+                means[i].add(*figures[i]);
+        }
+    }
+    std::vector<std::string>& averages = rows.emplace_back(1, statsAveragesName);
+    for (const TMean& mean : means)
+        averages.push_back(mean.text());
     return rows;
 }
 
@@ -150,12 +136,11 @@ void writePolicyStatsTable(const TPolicyRun& run, std::ostream& out)
         }
         out << '\n';
     }
-    const TRunMeasures measures = measuresOf(run);
-    const std::vector<std::string> cells = comparisonCells({"", measures});
+    const TComparisonRow measures = policyRow(run);
     out << "\nТактов с выполняемой задачей: " << run.busyTicks()
-        << "\nТактов без задачи: " << run.ticks() - run.busyTicks() << "\nЗагрузка процессора: " << cells[4]
-        << " %\nПропускная способность: " << cells[5] << " на 100 тактов\nНачатых выполнений: " << measures.switches
-        << '\n';
+        << "\nТактов без задачи: " << run.ticks() - run.busyTicks() << "\nНачатых выполнений: " << measures.switches
+        << "\nЗагрузка процессора: " << measures.busyPercent << " %\nПропускная способность: " << measures.throughput
+        << " задачи на 100 тактов\n";
 }
 
 void writePolicyWhyTsv(const TPolicyRun& run, std::ostream& out)
@@ -182,6 +167,6 @@ void writePolicyWhyTsv(const TPolicyRun& run, std::ostream& out)
 void writeComparisonTsv(const TComparison& comparison, std::ostream& out)
 {
     writeTsvRow(out, comparisonHeader());
-    for (const TComparison::TRow& row : comparison.rows())
+    for (const TComparisonRow& row : comparison.rows())
         writeTsvRow(out, comparisonCells(row));
 }

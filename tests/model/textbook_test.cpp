@@ -103,8 +103,8 @@ struct PublishedCase : test_support::TNamedCase {
     int quantum;
     std::vector<Job> jobs;
     std::vector<JobFigures> perJob; // empty where only averages are published
-    double averageResponse; // negative: not published
-    double averageTurnaround;
+    const char* averageResponse; // to one decimal; null where not published
+    const char* averageTurnaround;
 };
 
 class PublishedFigures : public testing::TestWithParam<PublishedCase> { };
@@ -115,29 +115,29 @@ TEST_P(PublishedFigures, AreGivenExactly)
     TextbookRun textbook(c.kind, c.quantum, c.jobs);
     for (std::size_t job = 0; job < c.perJob.size(); ++job)
         EXPECT_EQ(textbook.figures(job), c.perJob[job]) << "job " << job;
-    const TRunMeasures measures = measuresOf(textbook.run);
-    if (c.averageResponse >= 0) {
-        EXPECT_NEAR(*measures.response, c.averageResponse, 0.005);
+    const TComparisonRow measures = policyRow(textbook.run);
+    if (c.averageResponse) {
+        EXPECT_EQ(measures.response, c.averageResponse);
     }
-    EXPECT_NEAR(*measures.turnaround, c.averageTurnaround, 0.005);
+    EXPECT_EQ(measures.turnaround, c.averageTurnaround);
 }
 
 using K = TPolicyKind;
 INSTANTIATE_TEST_SUITE_P(Ostep, PublishedFigures,
     testing::Values(
         // The README's worked example, scheduler.py -p FIFO -j 3 -s 100: jobs of 2, 5 and 8.
-        PublishedCase {{"ReadmeFifo"}, K::fifo, 1, {{2}, {5}, {8}}, {{0, 2, 0}, {2, 7, 2}, {7, 15, 7}}, 3.0, 8.0},
+        PublishedCase {{"ReadmeFifo"}, K::fifo, 1, {{2}, {5}, {8}}, {{0, 2, 0}, {2, 7, 2}, {7, 15, 7}}, "3.0", "8.0"},
         // The chapter's figures: three jobs of 10 under FIFO.
-        PublishedCase {{"ChapterFifoEqualJobs"}, K::fifo, 1, {{10}, {10}, {10}}, {}, -1, 20.0},
+        PublishedCase {{"ChapterFifoEqualJobs"}, K::fifo, 1, {{10}, {10}, {10}}, {}, nullptr, "20.0"},
         // A job of 100 ahead of two of 10: FIFO, then SJF.
-        PublishedCase {{"ChapterFifoConvoy"}, K::fifo, 1, {{100}, {10}, {10}}, {}, -1, 110.0},
-        PublishedCase {{"ChapterSjf"}, K::sjf, 1, {{100}, {10}, {10}}, {}, -1, 50.0},
+        PublishedCase {{"ChapterFifoConvoy"}, K::fifo, 1, {{100}, {10}, {10}}, {}, nullptr, "110.0"},
+        PublishedCase {{"ChapterSjf"}, K::sjf, 1, {{100}, {10}, {10}}, {}, nullptr, "50.0"},
         // B and C arrive at 10 while A (100) runs: SJF cannot pre-empt, STCF does.
-        PublishedCase {{"ChapterSjfLateArrivals"}, K::sjf, 1, {{100}, {10, 10}, {10, 10}}, {}, -1, 103.333},
-        PublishedCase {{"ChapterStcf"}, K::stcf, 1, {{100}, {10, 10}, {10, 10}}, {}, -1, 50.0},
+        PublishedCase {{"ChapterSjfLateArrivals"}, K::sjf, 1, {{100}, {10, 10}, {10, 10}}, {}, nullptr, "103.3"},
+        PublishedCase {{"ChapterStcf"}, K::stcf, 1, {{100}, {10, 10}, {10, 10}}, {}, nullptr, "50.0"},
         // Three jobs of 5: round robin with a slice of 1, against SJF's response.
-        PublishedCase {{"ChapterRoundRobin"}, K::roundRobin, 1, {{5}, {5}, {5}}, {}, 1.0, 14.0},
-        PublishedCase {{"ChapterSjfResponse"}, K::sjf, 1, {{5}, {5}, {5}}, {}, 5.0, 10.0}),
+        PublishedCase {{"ChapterRoundRobin"}, K::roundRobin, 1, {{5}, {5}, {5}}, {}, "1.0", "14.0"},
+        PublishedCase {{"ChapterSjfResponse"}, K::sjf, 1, {{5}, {5}, {5}}, {}, "5.0", "10.0"}),
     test_support::TCaseName());
 
 // scheduler.py's definitions restated: FIFO runs the jobs in order, SJF in

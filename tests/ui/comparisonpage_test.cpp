@@ -118,7 +118,8 @@ private slots:
         click("btnStop");
         form_->analysisWindow()->refresh();
         QVERIFY(tableOf(page.model()) != before);
-        for (int step = 0; step < 4; ++step) // the stop and the three ticks
+        // A stop is no step to undo: three undos take back the three ticks.
+        for (int step = 0; step < 3; ++step)
             QTest::keyClick(form_.get(), Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(form_->statistics().ticks(), 9);
         form_->analysisWindow()->refresh();

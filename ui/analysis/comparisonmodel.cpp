@@ -18,7 +18,7 @@ QStringList toQStrings(const std::vector<std::string>& texts)
 TComparisonModel::TComparisonModel(const TComparison& comparison, QObject* parent)
     : QAbstractTableModel(parent), comparison_(comparison), header_(toQStrings(comparisonHeader()))
 {
-    for (const TComparison::TRow& row : comparison_.rows())
+    for (const TComparisonRow& row : comparison_.rows())
         rows_.push_back(toQStrings(comparisonCells(row)));
 }
 
@@ -59,7 +59,7 @@ QVariant TComparisonModel::headerData(int section, Qt::Orientation orientation, 
 void TComparisonModel::refresh()
 {
     std::vector<QStringList> rows;
-    for (const TComparison::TRow& row : comparison_.rows())
+    for (const TComparisonRow& row : comparison_.rows())
         rows.push_back(toQStrings(comparisonCells(row)));
     if (rows == rows_)
         return;
