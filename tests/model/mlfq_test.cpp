@@ -8,9 +8,13 @@
 // in tick f started at f-1, one whose last action is in tick L completes at
 // L. Response = first run - arrival, turnaround = completion - arrival.
 
+#include "comparison.h"
 #include "mlfqoptions.h"
 #include "policyrun.h"
+#include "scenario.h"
+#include "scenarioplayer.h"
 #include "session.h"
+#include "taskstatistics.h"
 
 #include "gtestsupport.h"
 
@@ -511,5 +515,50 @@ INSTANTIATE_TEST_SUITE_P(Values, MlfqSettings,
         OptionsCase {{"AllotmentsShortOfLevels"}, mlfqOptions(3, {1}, {1, 1}), "--allotment"},
         OptionsCase {{"NegativeBoost"}, mlfqOptions(3, {1}, {1}, -1), "--boost"}),
     test_support::TCaseName());
+
+} // namespace
+
+namespace {
+
+// New settings for the comparison's mlfq row: replayed from the history,
+// it is the run a policy with those settings heard from the start, and it
+// stays so as the session goes on.
+TEST(MlfqComparison, NewSettingsReplayTheHistoryAndFollowTheSession)
+{
+    const std::string before = "add A 9 1\nadd B 4 2\nstart\ntick 3\nedit 1 blocked=yes\ntick 2\nadd C 5 1\n"
+                               "edit 1 blocked=no\ntick 4\npause\ntick 2\n";
+    const std::string after = "add D 6 3\ntick 3\nremove 0\ntick 9\n";
+    const TMlfqOptions options = mlfqOptions(2, {1, 3}, {2, 1}, 7, true);
+    TPolicyOptions fresh;
+    fresh.mlfq = options;
+    TSession session;
+    TTaskStatistics statistics;
+    TComparison comparison(statistics, {});
+    TPolicyRun expected(TPolicyKind::mlfq, fresh);
+    session.addObserver(&statistics);
+    session.addObserver(&comparison);
+    session.addObserver(&expected);
+    TScenarioPlayer player(session, {});
+    const std::vector<TCommand> history = parseScenario(before);
+    for (const TCommand& command : history)
+        player.perform(command);
+    const int row = static_cast<int>(std::find(std::begin(allPolicies), std::end(allPolicies), TPolicyKind::mlfq)
+                        - std::begin(allPolicies))
+        + 1;
+    const auto timeline = [](const TPolicyRun& run) {
+        std::vector<int> lanes;
+        for (int tick = 1; tick <= run.ticks(); ++tick)
+            lanes.push_back(run.runnerAt(tick) * 10 + run.levelAt(tick));
+        return lanes;
+    };
+    ASSERT_NE(timeline(comparison.policyRun(row)), timeline(expected)) << "the settings must make a difference";
+    comparison.setMlfqOptions(options, history);
+    EXPECT_EQ(timeline(comparison.policyRun(row)), timeline(expected));
+    for (const TCommand& command : parseScenario(after))
+        player.perform(command);
+    EXPECT_EQ(timeline(comparison.policyRun(row)), timeline(expected));
+    EXPECT_EQ(comparison.rows()[static_cast<std::size_t>(row)].name, "mlfq");
+    EXPECT_EQ(comparison.mlfqOptions().quanta, options.quanta);
+}
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,11 +126,15 @@ QWidget* TComparisonPage::createMlfqSettings()
     apply->setObjectName(QStringLiteral("mlfqApply"));
     settingsMessage_ = new QLabel;
     settingsMessage_->setObjectName(QStringLiteral("mlfqMessage"));
+    // Folded away unless asked for, so the page takes no room from the
+    // analysis window's timeline.
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("mlfqSettings"));
     box->setEnabled(static_cast<bool>(history_));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("mlfq: уровней"), levels_);
+    box->hide();
+    auto* form = new QFormLayout(box);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addRow(QStringLiteral("Уровней"), levels_);
     form->addRow(QStringLiteral("Кванты по уровням, сверху вниз (Q или Q1,Q2,…)"), quanta_);
     form->addRow(QStringLiteral("Квантов на уровне до спуска (A или A1,A2,…)"), allotments_);
     form->addRow(QStringLiteral("Подъём всех задач наверх каждые, тактов"), boost_);
@@ -138,9 +143,19 @@ QWidget* TComparisonPage::createMlfqSettings()
     buttons->addWidget(apply);
     buttons->addWidget(settingsMessage_, 1);
     form->addRow(buttons);
-    box->setLayout(form);
     connect(apply, &QPushButton::clicked, this, [this] { applyMlfqSettings(); });
-    return box;
+    auto* toggle = new QToolButton;
+    toggle->setObjectName(QStringLiteral("mlfqSettingsToggle"));
+    toggle->setText(QStringLiteral("Настройки mlfq…"));
+    toggle->setCheckable(true);
+    toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(toggle, &QToolButton::toggled, box, &QWidget::setVisible);
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(toggle, 0, Qt::AlignLeft);
+    layout->addWidget(box);
+    return holder;
 }
 
 bool TComparisonPage::applyMlfqSettings()
