@@ -144,6 +144,19 @@ wrong = written("rr-wrong.tsv", "".join(f"{tick}\t{planted[tick]}\n" for tick in
 delivered = sum(int(line.split()[1]) for line in generated.stdout.decode().splitlines() if line.startswith("tick "))
 check_wrong(exercise, rr, wrong, fault, (delivered - 1) / delivered, "rr, a wrong task", "rr")
 
+# A roster's exercises name the algorithm too; a class is checked by the program's rule only.
+roster = written("roster.txt", "ivanov\nПетрова\n")
+folder = os.path.join(work, "class")
+result = run("--generate", "3", "--class", roster, "--output-dir", folder, *mlfq)
+check(result.returncode == 0, "a roster's exercises under mlfq are written", result)
+for login in ("ivanov", "Петрова"):
+    with open(os.path.join(folder, login + ".scenario"), encoding="utf-8") as exercise:
+        first = exercise.readline()
+    check(first.startswith("# Алгоритм: mlfq — ") and "каждые 10 тактов" in first, f"{login}'s exercise names mlfq")
+result = run("--check-class", folder, folder, "--policy", "mlfq")
+check(result.returncode == 7 and result.stderr.decode().count("\n") == 1 and "--policy" in result.stderr.decode(),
+      "--check-class refuses --policy in one line", result)
+
 if failures:
     sys.exit(1)
 print("policy answer checks passed")
