@@ -8,6 +8,7 @@
 #include "modelerror.h"
 #include "qtext.h"
 #include "runannouncer.h"
+#include "scenario.h"
 #include "scenarioopening.h"
 #include "spinedit.h"
 #include "startup.h"
@@ -146,7 +147,8 @@ void TForm1::createAnalysisAction()
 void TForm1::showAnalysis()
 {
     if (!analysisWindow_) {
-        analysisWindow_ = new TAnalysisWindow(session_, statistics_, this, &comparison_);
+        analysisWindow_ = new TAnalysisWindow(
+            session_, statistics_, this, &comparison_, [this] { return parseScenario(journal_.text()); });
         analysisWindow_->placeBeside(frameGeometry());
         addReturnToTick(analysisWindow_->timeline());
     }
