@@ -103,6 +103,10 @@ private slots:
             QAccessibleInterface* cell = cells->cellAt(0, column);
             QVERIFY(cell && cell->tableCellInterface());
             const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+            // Qt hands out header cells it does not keep; the cache then owns them, as it would for a
+            // screen reader's bridge, and frees them with the view.
+            for (QAccessibleInterface* header : headers)
+                QAccessible::registerAccessibleInterface(header);
             QCOMPARE(headers.size(), 1);
             QCOMPARE(headers.first()->text(QAccessible::Name), header[column]);
         }
