@@ -21,7 +21,7 @@ exercise=exercise.scenario
 problem=
 if [ -n "${VPL_VARIATION:-}" ]; then
   case $VPL_VARIATION in
-    */* | .* | *[[:cntrl:]]*)
+    */* | .* | -* | *[[:cntrl:]]*)
       problem="идентификатор варианта «$VPL_VARIATION» не годится в имя файла" ;;
     *)
       exercise=$VPL_VARIATION.scenario ;;
@@ -56,8 +56,9 @@ if [ -n "$problem" ]; then
 fi
 [ -f answer.tsv ] || : >answer.tsv
 # The tool's output goes straight to VPL; what it says on standard error
-# (only when it cannot check at all) becomes comments.
-{ errors=$(scheduler-replay "$exercise" --expect answer.tsv --result vpl --max-grade "$max" 2>&1 1>&3 3>&-); } 3>&1
+# (only when it cannot check at all) becomes comments. The exercise is named
+# with ./ so that no file name can be read as one of the tool's options.
+{ errors=$(scheduler-replay "./$exercise" --expect answer.tsv --result vpl --max-grade "$max" 2>&1 1>&3 3>&-); } 3>&1
 status=$?
 if [ "$status" -ne 0 ]; then
   comment "Проверка не выполнена (код $status): ${errors:-scheduler-replay завершилась с ошибкой}"

@@ -177,6 +177,11 @@ class VplSetUp(unittest.TestCase):
             ("no tool on the server", {"exercise.scenario": choice}, {}, False, "scheduler-replay"),
             ("a variation that is no file name", {"exercise.scenario": choice, "v07.scenario": choice},
              {"VPL_VARIATION": "../v07"}, True, "../v07"),
+            # Beside their exercises, these would reach the tool as options.
+            ("a variation that starts with a dash", {"exercise.scenario": choice, "-v07.scenario": choice},
+             {"VPL_VARIATION": "-v07"}, True, "«-v07»"),
+            ("a variation that is a long option", {"exercise.scenario": choice, "--help.scenario": choice},
+             {"VPL_VARIATION": "--help"}, True, "«--help»"),
             ("a maximum grade that is no number", {"exercise.scenario": choice},
              {"VPL_GRADEMAX": "10; touch hacked"}, True, "не число"),
         ]
