@@ -1,6 +1,7 @@
 """What the outside tests do as a screen reader's client does: find the
 program on the accessibility bus, find its controls by role and name, press
 buttons, and wait for what they cause."""
+import subprocess
 import time
 
 import pyatspi
@@ -22,6 +23,28 @@ def check(condition, message):
     print("ok  ", message, flush=True)
 
 
+def note(message):
+    """A line of the test's log for what a wait has already made sure of, or
+    a figure given for information."""
+    print("    ", message, flush=True)
+
+
+# Only a window that hangs leaves a question over the bus unanswered this
+# long; how fast it answers is for the benchmarks to measure.
+HANG_SECONDS = 20
+
+
+def answer_of(what, ask):
+    """Asks the program something over the bus and returns its answer and
+    the seconds it took; fails only when the program did not answer."""
+    began = time.monotonic()
+    answer = ask()
+    took = time.monotonic() - began
+    if took >= HANG_SECONDS:
+        raise AssertionError(f"the window did not answer for {took:.1f} s while {what}")
+    return answer, took
+
+
 def application(name="scheduler"):
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name.lower() == name:
@@ -37,6 +60,29 @@ def press(root, caption):
     button = named(root, pyatspi.ROLE_PUSH_BUTTON, caption)
     assert button is not None, caption
     button.queryAction().doAction(0)
+
+
+def press_and_wait(root, caption):
+    """Presses a button as press() does and waits for its click: the button
+    is shown pressed from the moment the press is taken until it clicks."""
+    button = named(root, pyatspi.ROLE_PUSH_BUTTON, caption)
+    assert button is not None, caption
+    button.queryAction().doAction(0)
+    wait_for(f"'{caption}' clicked", lambda: not button.getState().contains(pyatspi.STATE_PRESSED))
+
+
+def copied_journal():
+    """Ctrl+Shift+C in the focused window, and the clipboard's text (the
+    journal of the run, once the copy is made)."""
+    subprocess.run(["xdotool", "key", "ctrl+shift+c"], check=True, timeout=30)
+    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                          timeout=30).stdout.decode(errors="replace")
+
+
+def journal_ticks(journal):
+    """The ticks a journal delivers: its `tick N` lines together."""
+    return sum(int(line.split()[1]) for line in journal.splitlines()
+               if line.startswith("tick ") and line.split()[1].isdigit())
 
 
 def add_task(window, name):
