@@ -9,7 +9,7 @@ std::int64_t stepsOf(const TCommand& command, bool failed)
 {
     if (failed)
         return 0;
-    return command.kind == TCommand::Kind::tick ? command.count : 1;
+    return deliversTicks(command) ? command.count : 1;
 }
 
 bool sameTime(TTimeOfDay a, TTimeOfDay b)
@@ -180,6 +180,7 @@ void TUndoHistory::performEntry(TSession& session, const TEntry& entry, std::int
                 session.tick(command.time);
             break;
         case TCommand::Kind::clock: break;
+        case TCommand::Kind::step: session.step(command.time); break;
         }
     } catch (const std::exception&) {
         // A failure performed again fails as it did; the observers heard it.
@@ -197,7 +198,7 @@ std::optional<std::int64_t> TUndoHistory::stepAfterTick(std::int64_t tick) const
     for (const TEntry& entry : entries_) {
         if (entry.failed)
             continue;
-        if (entry.command.kind == TCommand::Kind::tick) {
+        if (deliversTicks(entry.command)) {
             if (ticks + entry.command.count >= tick)
                 return steps + (tick - ticks);
             ticks += entry.command.count;
@@ -205,6 +206,16 @@ std::optional<std::int64_t> TUndoHistory::stepAfterTick(std::int64_t tick) const
         steps += stepsOf(entry.command, false);
     }
     return std::nullopt;
+}
+
+std::optional<TCommand> TUndoHistory::commandOfStep(std::int64_t step) const
+{
+    if (step < 1 || step > steps_)
+        return std::nullopt;
+    const TPosition position = positionAfter(step - 1);
+    if (position.entry >= entries_.size())
+        return std::nullopt;
+    return entries_[position.entry].command;
 }
 
 std::size_t TUndoHistory::memoryBytes() const
