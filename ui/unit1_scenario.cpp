@@ -11,16 +11,21 @@
 #include "scenario.h"
 #include "scenarioplayer.h"
 #include "spinedit.h"
+#include "spokentext.h"
 #include "stringgrid.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 
@@ -88,9 +93,29 @@ void TForm1::createScenarioActions()
 
 void TForm1::saveScenario()
 {
+    QWidget* focused = QApplication::focusWidget();
     const QString path = chooseScenarioToSave(this);
+    giveFocusBack(focused);
     if (!path.isEmpty())
         saveScenarioTo(path);
+}
+
+// Qt hands the focus back to the window once the dialog's window is gone,
+// and a screen reader may not hear of it; the control is focused again
+// once the window is active, and told.
+void TForm1::giveFocusBack(QWidget* widget)
+{
+    if (!widget)
+        return;
+    QTimer::singleShot(0, widget, [widget = QPointer<QWidget>(widget)] {
+        if (!widget || !widget->isVisible())
+            return;
+        widget->activateWindow();
+        widget->setFocus(Qt::OtherFocusReason);
+        QAccessibleEvent focus(widget, QAccessible::Focus);
+        if (QAccessible::isActive())
+            QAccessible::updateAccessibility(&focus);
+    });
 }
 
 // Written whole or not at all: an existing file keeps what it held unless
@@ -105,12 +130,16 @@ void TForm1::saveScenarioTo(const QString& path)
     if (!saved) {
         const QString message = QStringLiteral("Не удалось сохранить сценарий «%1»: %2").arg(path, file.errorString());
         errorReport_->report(message.toUtf8().constData());
+        return;
     }
+    say(QStringLiteral("Сценарий сохранён: %1").arg(QFileInfo(path).fileName()));
 }
 
 void TForm1::openScenario()
 {
+    QWidget* focused = QApplication::focusWidget();
     const QString path = chooseScenarioToOpen(this);
+    giveFocusBack(focused);
     if (!path.isEmpty())
         openScenarioFile(path);
 }
@@ -134,6 +163,9 @@ bool TForm1::openScenarioFile(const QString& path)
         return false;
     }
     replayInPlace(text, commands);
+    say(QStringLiteral("Сценарий открыт: %1, %2")
+            .arg(countText(static_cast<long long>(statistics_.records().size()), "задача", "задачи", "задач"),
+                countText(statistics_.ticks(), "такт", "такта", "тактов")));
     return true;
 }
 
@@ -170,10 +202,12 @@ void TForm1::replayInPlace(const std::string& text, const std::vector<TCommand>&
 void TForm1::copyJournal()
 {
     QApplication::clipboard()->setText(toQString(journal_.text()));
+    say(QStringLiteral("Сценарий скопирован"));
 }
 
 void TForm1::copyGridCell()
 {
     QApplication::clipboard()->setText(
         tsvCell(StringGrid1->cellText(StringGrid1->currentColumn(), StringGrid1->currentRow())) + QLatin1Char('\n'));
+    say(QStringLiteral("Ячейка скопирована"));
 }
