@@ -140,6 +140,8 @@ void TForm1::showAnalysis()
 {
     if (!analysisWindow_) {
         analysisWindow_ = new TAnalysisWindow(session_, statistics_, this);
+        analysisWindow_->setLinks({[this] { return journal_.text(); }, [this](const QString& message) { say(message); },
+            [this](const QString& message) { errorReport_->report(message.toUtf8().constData()); }});
         analysisWindow_->placeBeside(frameGeometry());
         addReturnToTick(analysisWindow_->timeline());
     }

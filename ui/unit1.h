@@ -135,8 +135,7 @@ private:
     void createStepAction();
     // Tells the screen reader, through the run's announcements and their throttle.
     void say(const QString& message);
-    // After a file dialog: the focus back on `widget`, where it was before.
-    void giveFocusBack(QWidget* widget);
+
     void refreshDisplay();
     void showShownName();
     void createAnalysisAction();

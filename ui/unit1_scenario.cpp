@@ -14,7 +14,6 @@
 #include "spokentext.h"
 #include "stringgrid.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -98,24 +97,6 @@ void TForm1::saveScenario()
     giveFocusBack(focused);
     if (!path.isEmpty())
         saveScenarioTo(path);
-}
-
-// Qt hands the focus back to the window once the dialog's window is gone,
-// and a screen reader may not hear of it; the control is focused again
-// once the window is active, and told.
-void TForm1::giveFocusBack(QWidget* widget)
-{
-    if (!widget)
-        return;
-    QTimer::singleShot(0, widget, [widget = QPointer<QWidget>(widget)] {
-        if (!widget || !widget->isVisible())
-            return;
-        widget->activateWindow();
-        widget->setFocus(Qt::OtherFocusReason);
-        QAccessibleEvent focus(widget, QAccessible::Focus);
-        if (QAccessible::isActive())
-            QAccessible::updateAccessibility(&focus);
-    });
 }
 
 // Written whole or not at all: an existing file keeps what it held unless

@@ -1,5 +1,7 @@
 #include "analysiswindow.h"
 
+#include "analysisexport.h"
+#include "filedialogs.h"
 #include "logtablemodel.h"
 #include "logview.h"
 #include "qtext.h"
@@ -10,6 +12,9 @@
 #include "taskstatistics.h"
 #include "timelineview.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
@@ -43,6 +48,7 @@ TAnalysisWindow::TAnalysisWindow(TSession& session, const TTaskStatistics& stati
     setObjectName(QStringLiteral("analysisWindow"));
     setWindowTitle(QStringLiteral("Диаграмма и статистика"));
     createViews();
+    createExportActions();
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(refreshPeriodMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &TAnalysisWindow::refresh);
@@ -152,6 +158,76 @@ void TAnalysisWindow::showEvent(QShowEvent* event)
     refresh();
 }
 
+void TAnalysisWindow::createExportActions()
+{
+    auto* chart = new QAction(QStringLiteral("Сохранить диаграмму…"), this);
+    chart->setShortcut(QKeySequence::Save);
+    auto* statistics = new QAction(QStringLiteral("Сохранить статистику…"), this);
+    statistics->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    for (QAction* action : {chart, statistics}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        for (QWidget* view : std::initializer_list<QWidget*> {timeline_, logView_, statisticsView_}) {
+            view->addAction(action);
+            view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        }
+    }
+    connect(chart, &QAction::triggered, this, &TAnalysisWindow::saveChart);
+    connect(statistics, &QAction::triggered, this, &TAnalysisWindow::saveStatistics);
+}
+
+void TAnalysisWindow::saveChart()
+{
+    QWidget* focused = QApplication::focusWidget();
+    const QString path = chooseFileToSave(this, QStringLiteral("Сохранить диаграмму"),
+        {{QStringLiteral("Диаграмма SVG (*.svg)"), QStringLiteral("svg")},
+            {QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png")}});
+    giveFocusBack(focused);
+    if (!path.isEmpty())
+        saveChartTo(path);
+}
+
+void TAnalysisWindow::saveStatistics()
+{
+    QWidget* focused = QApplication::focusWidget();
+    const QString path = chooseFileToSave(this, QStringLiteral("Сохранить статистику"),
+        {{QStringLiteral("Таблица TSV (*.tsv)"), QStringLiteral("tsv")},
+            {QStringLiteral("Таблица CSV (*.csv)"), QStringLiteral("csv")}});
+    giveFocusBack(focused);
+    if (!path.isEmpty())
+        saveStatisticsTo(path);
+}
+
+void TAnalysisWindow::saveChartTo(const QString& path)
+{
+    exportTo(path, QStringLiteral("диаграмму"), [&](const std::string& journal) { exportChart(journal, path); });
+}
+
+void TAnalysisWindow::saveStatisticsTo(const QString& path)
+{
+    exportTo(path, QStringLiteral("статистику"), [&](const std::string& journal) { exportStatistics(journal, path); });
+}
+
+// Runs on Qt's stack, so nothing may be thrown past it.
+template <class Export> void TAnalysisWindow::exportTo(const QString& path, const QString& what, Export&& write)
+{
+    QString failure;
+    try {
+        write(links_.journal ? links_.journal() : std::string());
+    } catch (const std::bad_alloc&) {
+        failure = QStringLiteral("недостаточно памяти");
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!failure.isEmpty()) {
+        if (links_.reportError)
+            links_.reportError(QStringLiteral("Не удалось сохранить %1 «%2»: %3").arg(what, path, failure));
+        return;
+    }
+    if (links_.say)
+        links_.say(QStringLiteral("Сохранено: %1").arg(QFileInfo(path).fileName()));
+}
+
 void TAnalysisWindow::selectRowsOfTicks(int firstTick, int lastTick)
 {
     const TTimelineCells cells(session_.scheduler().log(), statistics_);
@@ -162,4 +238,9 @@ void TAnalysisWindow::selectRowsOfTicks(int firstTick, int lastTick)
     refresh();
     tabs_->setCurrentWidget(logView_);
     logView_->selectRows(TLogTableModel::modelRowOf(first), TLogTableModel::modelRowOf(end - 1));
+    if (links_.say) {
+        const QString ticks = firstTick == lastTick ? QStringLiteral("такт %1").arg(firstTick)
+                                                    : QStringLiteral("такты %1–%2").arg(firstTick).arg(lastTick);
+        links_.say(QStringLiteral("Выбраны строки журнала: %1, %2").arg(end - first).arg(ticks));
+    }
 }

@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
 class QLabel;
 class QTabWidget;
 class QTableView;
@@ -25,6 +28,14 @@ class TAnalysisWindow : public QWidget, private TSessionObserver {
 public:
     static constexpr int refreshPeriodMs = 16;
 
+    // What the window takes from the main one: the run's journal, which its
+    // exports replay; a word to the screen reader; an error box.
+    struct TLinks {
+        std::function<std::string()> journal;
+        std::function<void(const QString&)> say;
+        std::function<void(const QString&)> reportError;
+    };
+
     TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent = nullptr);
     ~TAnalysisWindow() override;
 
@@ -35,6 +46,15 @@ public:
     void placeBeside(const QRect& frame);
     // Opens the window, or brings it to the front.
     void showAndRaise();
+    void setLinks(TLinks links) { links_ = std::move(links); }
+
+    // Ctrl+S "Сохранить диаграмму…" (SVG or PNG) and Ctrl+Shift+S
+    // "Сохранить статистику…" (TSV or CSV), in the views' context menus too:
+    // the replay tool's --chart and --stats of the run's journal.
+    void saveChart();
+    void saveStatistics();
+    void saveChartTo(const QString& path);
+    void saveStatisticsTo(const QString& path);
     bool refreshPending() const { return refreshTimer_.isActive(); }
 
     TTimelineView& timeline() { return *timeline_; }
@@ -54,6 +74,8 @@ private:
     void createViews();
     QTableView* createStatisticsView();
     void selectRowsOfTicks(int firstTick, int lastTick);
+    void createExportActions();
+    template <class Export> void exportTo(const QString& path, const QString& what, Export&& write);
 
     TSession& session_;
     const TTaskStatistics& statistics_;
@@ -65,4 +87,5 @@ private:
     QTabWidget* tabs_ = nullptr;
     QLabel* cellLine_ = nullptr;
     QTimer refreshTimer_;
+    TLinks links_;
 };
