@@ -52,6 +52,7 @@ TAnalysisWindow::TAnalysisWindow(TSession& session, const TTaskStatistics& stati
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(refreshPeriodMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &TAnalysisWindow::refresh);
+    setMinimumSize(leastSize);
     resize(960, 640);
     session_.addObserver(this);
 }
@@ -140,8 +141,16 @@ void TAnalysisWindow::placeBeside(const QRect& frame)
     constexpr int gap = 8;
     const QRect available = screen()->availableGeometry();
     QPoint place(frame.right() + gap, frame.top());
-    if (place.x() + width() > available.right() && frame.left() - gap - width() >= available.left())
-        place.setX(frame.left() - gap - width());
+    const QSize decoration = frameGeometry().size() - size();
+    const int roomBelow = available.bottom() - frame.bottom() - gap - decoration.height();
+    if (place.x() + width() > available.right()) {
+        if (frame.left() - gap - width() >= available.left())
+            place.setX(frame.left() - gap - width());
+        else if (roomBelow >= leastSize.height()) {
+            resize(std::min(width(), available.width() - decoration.width()), std::min(height(), roomBelow));
+            place = QPoint(frame.left(), frame.bottom() + gap);
+        }
+    }
     move(placeWithin(place, frameGeometry().size(), available));
 }
 

@@ -27,6 +27,8 @@ class TAnalysisWindow : public QWidget, private TSessionObserver {
     Q_OBJECT
 public:
     static constexpr int refreshPeriodMs = 16;
+    // The least it can be made: a few lanes, the tabs' headers and a row.
+    static constexpr QSize leastSize {400, 160};
 
     // What the window takes from the main one: the run's journal, which its
     // exports replay; a word to the screen reader; an error box.
@@ -42,7 +44,8 @@ public:
     // Shows the run as it is now.
     void refresh();
     // Moves the window to the right of `frame`, or to its left when there
-    // is no room on the right, and wholly onto the screen.
+    // is no room on the right, or below it, made smaller to fit, when there
+    // is room on neither side; and wholly onto the screen.
     void placeBeside(const QRect& frame);
     // Opens the window, or brings it to the front.
     void showAndRaise();
