@@ -260,17 +260,47 @@ private slots:
 
     void theNewestTickStaysInViewUnlessScrolledAway()
     {
+        run_->add("D", 1000, 1);
         view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->maximum());
         for (int batch = 0; batch < 10; ++batch) {
             run_->tick(17);
             view_->refresh();
-            QVERIFY(view_->cellRect(2, view_->bands() - 1).isValid());
+            QVERIFY(view_->cellRect(3, view_->bands() - 1).isValid());
         }
         view_->horizontalScrollBar()->setValue(0);
         run_->tick(17);
         view_->refresh();
         QCOMPARE(view_->firstVisibleBand(), 0);
+        QVERIFY(!view_->cellRect(3, view_->bands() - 1).isValid());
+    }
+
+    // Every task has left by tick 12; the ticks that follow list nothing.
+    void theEndOfTheRunIsMarkedAndEmptyTicksAreNotFollowed()
+    {
+        QAccessibleInterface* timeline = QAccessible::queryAccessibleInterface(view_.get());
+        view_->refresh();
+        view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->maximum());
+        QCOMPARE(view_->finishedAtTick(), 12);
+        QCOMPARE(view_->finishedText(), QStringLiteral("Все задачи завершены на такте 12"));
+        QVERIFY(timeline->text(QAccessible::Description).endsWith(view_->finishedText()));
+        for (int batch = 0; batch < 10; ++batch) {
+            run_->tick(40);
+            view_->refresh();
+            QVERIFY(view_->cellRect(2, view_->bandOfTick(12)).isValid());
+        }
         QVERIFY(!view_->cellRect(2, view_->bands() - 1).isValid());
+        QImage shown(view_->viewport()->size(), QImage::Format_ARGB32);
+        view_->viewport()->render(&shown);
+        const QRect cell = view_->cellRect(0, view_->bandOfTick(12));
+        const QColor mark = view_->palette().color(QPalette::Text);
+        QCOMPARE(QColor(shown.pixel(cell.right() + 1, cell.center().y())), mark);
+
+        run_->add("D", 3, 10);
+        run_->tick();
+        view_->refresh();
+        QCOMPARE(view_->finishedAtTick(), 0);
+        QVERIFY(!timeline->text(QAccessible::Description).contains(QStringLiteral("завершены")));
+        QVERIFY(view_->cellRect(3, view_->bands() - 1).isValid());
     }
 
     void assistiveTechnologyWalksItAsATable()
@@ -313,8 +343,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(descriptionChanges, 2, 2 * TTimelineView::announcementPeriodMs);
         QTest::qWait(TTimelineView::announcementPeriodMs + 20);
         QCOMPARE(descriptionChanges, 2);
-        QCOMPARE(QAccessible::queryAccessibleInterface(view_.get())->text(QAccessible::Description),
-            QStringLiteral("последний такт %1").arg(view_->ticks()));
+        QVERIFY(QAccessible::queryAccessibleInterface(view_.get())
+                    ->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("последний такт %1;").arg(view_->ticks())));
         watched = nullptr;
     }
 

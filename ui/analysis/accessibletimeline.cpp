@@ -100,8 +100,12 @@ QString TAccessibleTimeline::text(QAccessible::Text type) const
 {
     if (type == QAccessible::Name)
         return QStringLiteral("Диаграмма");
-    if (type == QAccessible::Description)
-        return timeline()->ticks() > 0 ? QStringLiteral("последний такт %1").arg(timeline()->ticks()) : QString();
+    if (type == QAccessible::Description) {
+        if (timeline()->ticks() == 0)
+            return {};
+        const QString last = QStringLiteral("последний такт %1").arg(timeline()->ticks());
+        return timeline()->finishedAtTick() > 0 ? last + QStringLiteral("; ") + timeline()->finishedText() : last;
+    }
     return QAccessibleWidget::text(type);
 }
 

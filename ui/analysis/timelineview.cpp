@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -124,11 +125,46 @@ void TTimelineView::refresh()
     lanes_ = static_cast<int>(statistics_.records().size());
     if (lanes_ != lanesBefore)
         updateLabelWidth(lanesBefore);
+    finishedAtTick_ = tickAllLeft();
     updateScrollBars();
-    if (following)
-        horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+    follow(following);
     viewport()->update();
     announceNewestTick(bandsBefore);
+}
+
+int TTimelineView::tickAllLeft() const
+{
+    int last = 0;
+    for (const TTaskRecord& record : statistics_.records()) {
+        if (!record.leftAtTick)
+            return 0;
+        last = std::max(last, *record.leftAtTick);
+    }
+    return last;
+}
+
+// Following the newest tick stops at the end of the run, on its last tick,
+// and takes up again when a task is added, unless the user scrolled away.
+void TTimelineView::follow(bool following)
+{
+    QScrollBar* bar = horizontalScrollBar();
+    if (finishedAtTick_ > 0) {
+        if (following) {
+            bar->setValue(std::clamp(bandOfTick(finishedAtTick_) - visibleBands() + 2, 0, bar->maximum()));
+            followAfterFinish_ = true;
+            heldBand_ = bar->value();
+        } else if (bar->value() != heldBand_)
+            followAfterFinish_ = false;
+        return;
+    }
+    const bool resume = std::exchange(followAfterFinish_, false) && bar->value() == heldBand_;
+    if (following || resume)
+        bar->setValue(bar->maximum());
+}
+
+QString TTimelineView::finishedText() const
+{
+    return finishedAtTick_ > 0 ? QStringLiteral("Все задачи завершены на такте %1").arg(finishedAtTick_) : QString();
 }
 
 // Assistive technology hears of the new ticks at most twice a second: more
@@ -160,6 +196,8 @@ void TTimelineView::startOver()
 {
     ticks_ = 0;
     lanes_ = 0;
+    finishedAtTick_ = 0;
+    followAfterFinish_ = false;
     labelWidth_ = narrowestLabel;
     cursorLane_ = 0;
     cursorBand_ = 0;
@@ -253,6 +291,7 @@ void TTimelineView::paintEvent(QPaintEvent*)
             paintBand(painter, band, firstLane, bandCells_);
     }
     paintNewestMarker(painter);
+    paintFinished(painter);
     paintCursor(painter);
     paintLabels(painter, firstLane, lastLane);
     paintAxis(painter, firstBand, lastBand);
@@ -312,6 +351,20 @@ void TTimelineView::paintNewestMarker(QPainter& painter)
         return;
     const int x = bandLeft(band) + zoom().cellWidth - 1;
     painter.fillRect(x - 1, axisHeight, 2, viewport()->height() - axisHeight, newestMarkerColour);
+}
+
+// After the last tick of the run, where the lanes are empty.
+void TTimelineView::paintFinished(QPainter& painter)
+{
+    if (finishedAtTick_ == 0)
+        return;
+    const int x = bandLeft(bandOfTick(finishedAtTick_) + 1);
+    if (x >= viewport()->width())
+        return;
+    painter.fillRect(x, axisHeight, 1, viewport()->height() - axisHeight, palette().color(QPalette::Text));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QRect(std::max(x, labelWidth_) + labelPadding, axisHeight, viewport()->width(), laneHeight),
+        Qt::AlignLeft | Qt::AlignVCenter, finishedText());
 }
 
 // Around the cell, not inside it, so that a narrow cell keeps its colour.
