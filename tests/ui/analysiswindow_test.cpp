@@ -3,7 +3,7 @@
 #include "logtablemodel.h"
 #include "logview.h"
 #include "statisticsmodel.h"
-#include "statuspalette.h"
+#include "statuscolours.h"
 #include "taskstatistics.h"
 #include "timelineview.h"
 
@@ -251,10 +251,8 @@ private:
     static QColor colourOfWord(const std::string& word)
     {
         for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready}) {
-            if (word == statusWord(status)) {
-                const TRgb fill = statusFill(status);
-                return QColor(fill.red, fill.green, fill.blue);
-            }
+            if (word == statusWord(status))
+                return statusColours(status, QGuiApplication::palette().color(QPalette::Base)).fill;
         }
         return {};
     }

@@ -1,5 +1,5 @@
 #include "handrun.h"
-#include "statuspalette.h"
+#include "statuscolours.h"
 #include "timelineview.h"
 
 #include <QAccessible>
@@ -10,12 +10,14 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace {
 
-QColor colourOf(TRgb rgb)
+// What a status is painted in on the application's background.
+QColor fillOf(TTaskStatus status)
 {
-    return QColor(rgb.red, rgb.green, rgb.blue);
+    return statusColours(status, QGuiApplication::palette().color(QPalette::Base)).fill;
 }
 
 std::optional<TTaskStatus> statusOfWord(const std::string& word)
@@ -115,7 +117,7 @@ private slots:
         if (word.isEmpty())
             QCOMPARE(painted, view_->palette().color(QPalette::Base));
         else
-            QCOMPARE(painted, colourOf(statusFill(*statusOfWord(word.toStdString()))));
+            QCOMPARE(painted, fillOf(*statusOfWord(word.toStdString())));
     }
 
     // Read a band at a time for a few lanes of many, or for all of them,
@@ -177,7 +179,7 @@ private slots:
         run_->tick(1);
         view_->refresh();
         QCOMPARE(wordLogged(3, 13), QStringLiteral("Ожидает"));
-        QCOMPARE(pixelOf(3, view_->bandOfTick(13)), colourOf(statusFill(TTaskStatus::waiting)));
+        QCOMPARE(pixelOf(3, view_->bandOfTick(13)), fillOf(TTaskStatus::waiting));
     }
 
     void wideCellsCarryTheStatusLetter()
@@ -186,7 +188,7 @@ private slots:
         QVERIFY(view_->zoom().cellWidth >= TTimelineView::letteredWidth);
         const QImage image = view_->viewport()->grab().toImage();
         const QRect cell = view_->cellRect(1, 0);
-        const QColor ink = colourOf(statusInk(TTaskStatus::running));
+        const QColor ink = statusColours(TTaskStatus::running, view_->palette().color(QPalette::Base)).ink;
         bool inked = false;
         for (int x = cell.left(); x < cell.right(); ++x) {
             for (int y = cell.top(); y < cell.bottom(); ++y)
@@ -208,12 +210,65 @@ private slots:
         // A was ready on tick 3 and ran on 4: a tie goes to the later status.
         QCOMPARE(view_->cellAt(0, 1).status, TTaskStatus::running);
         QVERIFY(!view_->cellAt(0, 4).listed);
-        QCOMPARE(pixelOf(0, 0), colourOf(statusFill(TTaskStatus::ready)));
-        QCOMPARE(pixelOf(0, 1), colourOf(statusFill(TTaskStatus::running)));
+        QCOMPARE(pixelOf(0, 0), fillOf(TTaskStatus::ready));
+        QCOMPARE(pixelOf(0, 1), fillOf(TTaskStatus::running));
         view_->setZoomLevel(levelWithTicksPerBand(5));
         QCOMPARE(view_->bands(), 3);
         QCOMPARE(view_->cellAt(0, 0).status, TTaskStatus::ready); // 3 ready, 2 running
         QCOMPARE(view_->cellAt(0, 1).status, TTaskStatus::running);
+    }
+
+    // Each status of the fixture at zoom 0, where cells carry their letter;
+    // the lane and tick of a cell of each.
+    void statusColoursStandOutOnTheLightAndADarkPalette_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light, the application's") << QGuiApplication::palette();
+        QPalette dark;
+        for (const auto& [role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>> {
+                 {QPalette::Window, QColor(0x2d, 0x2d, 0x2d)}, {QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0)},
+                 {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)}, {QPalette::Text, QColor(0xe8, 0xe8, 0xe8)}})
+            dark.setColor(role, colour);
+        QTest::newRow("dark") << dark;
+        QPalette grey = dark;
+        grey.setColor(QPalette::Base, QColor(0x5a, 0x5a, 0x5a));
+        QTest::newRow("mid grey, between the two") << grey;
+    }
+    void statusColoursStandOutOnTheLightAndADarkPalette()
+    {
+        QFETCH(QPalette, palette);
+        view_->setPalette(palette);
+        view_->setZoomLevel(0);
+        view_->moveCursor(2, view_->bands() - 1); // the cursor's frame away from the cells looked at
+        const QImage image = view_->viewport()->grab().toImage();
+        const QColor base = palette.color(QPalette::Base);
+        QCOMPARE(image.pixelColor(view_->cellRect(1, 0).bottomRight() + QPoint(0, 2)), base);
+        // B runs at tick 1, A is ready then; a blocked task waits in the window's runs.
+        for (const auto& [lane, band, status] :
+            {std::tuple {1, 0, TTaskStatus::running}, std::tuple {0, 0, TTaskStatus::ready}}) {
+            const QRect cell = view_->cellRect(lane, band);
+            const QColor fill = image.pixelColor(cell.topLeft() + QPoint(1, 3));
+            QCOMPARE(fill, statusColours(status, base).fill);
+            QVERIFY2(contrastRatio(fill, base) >= 3, qPrintable(fill.name() + u' ' + base.name()));
+            double letter = 1;
+            for (int x = cell.left(); x < cell.right(); ++x) {
+                for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                    letter = std::max(letter, contrastRatio(image.pixelColor(x, y), fill));
+            }
+            QVERIFY2(letter >= 4.5, qPrintable(QString::number(letter)));
+        }
+        // Waiting is drawn nowhere in this run; its colours hold all the same.
+        const TStatusColours waiting = statusColours(TTaskStatus::waiting, base);
+        QVERIFY(contrastRatio(waiting.fill, base) >= 3);
+        QVERIFY(contrastRatio(waiting.ink, waiting.fill) >= 4.5);
+        // The labels are written in the palette's text colour.
+        const QRect label(0, view_->cellRect(0, 0).top(), view_->cellRect(0, 0).left(), TTimelineView::laneHeight);
+        bool written = false;
+        for (int x = label.left(); x < label.right() && !written; ++x) {
+            for (int y = label.top(); y < label.bottom() && !written; ++y)
+                written = image.pixelColor(x, y) == palette.color(QPalette::WindowText);
+        }
+        QVERIFY(written);
     }
 
     void zoomKeysAndControlWheel()

@@ -7,8 +7,8 @@
 #include "qtext.h"
 #include "startup.h"
 #include "statisticsmodel.h"
+#include "statuscolours.h"
 #include "statuslog.h"
-#include "statuspalette.h"
 #include "taskstatistics.h"
 #include "timelineview.h"
 
@@ -29,13 +29,14 @@ constexpr int statisticsPadding = 16;
 constexpr int taskColumnWidth = 200;
 
 // Each status's colour with the letter the timeline's wide cells carry.
-QString legendText()
+QString legendText(const QColor& background)
 {
     QString legend;
     for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::ready, TTaskStatus::waiting}) {
         const QString word = QString::fromUtf8(statusWord(status));
+        const TStatusColours colours = statusColours(status, background);
         legend += QStringLiteral("<span style=\"background-color:%1; color:%2\">&nbsp;%3&nbsp;</span> %4&nbsp;&nbsp; ")
-                      .arg(toQString(statusFill(status).hex()), toQString(statusInk(status).hex()), word.left(1), word);
+                      .arg(colours.fill.name(), colours.ink.name(), word.left(1), word);
     }
     return legend + QStringLiteral("пусто — задачи не было в списке");
 }
@@ -79,11 +80,11 @@ void TAnalysisWindow::createViews()
     cellLine_ = new QLabel;
     cellLine_->setObjectName(QStringLiteral("cellLine"));
     cellLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* legend = new QLabel(legendText());
-    legend->setObjectName(QStringLiteral("legend"));
-    legend->setTextFormat(Qt::RichText);
+    legend_ = new QLabel(legendText(palette().color(QPalette::Base)));
+    legend_->setObjectName(QStringLiteral("legend"));
+    legend_->setTextFormat(Qt::RichText);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(legend);
+    layout->addWidget(legend_);
     layout->addWidget(splitter, 1);
     layout->addWidget(cellLine_);
     connect(timeline_, &TTimelineView::cellDescribed, cellLine_, &QLabel::setText);
@@ -159,6 +160,13 @@ void TAnalysisWindow::showAndRaise()
     show();
     raise();
     activateWindow();
+}
+
+void TAnalysisWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && legend_)
+        legend_->setText(legendText(palette().color(QPalette::Base)));
 }
 
 void TAnalysisWindow::showEvent(QShowEvent* event)

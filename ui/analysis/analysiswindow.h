@@ -69,6 +69,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A new system palette: the legend's colours follow it, as the views' do.
+    void changeEvent(QEvent* event) override;
 
 private:
     void applied(const TSession& session, const TCommand& command) override;
@@ -89,6 +91,7 @@ private:
     QTableView* statisticsView_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLabel* cellLine_ = nullptr;
+    QLabel* legend_ = nullptr;
     QTimer refreshTimer_;
     TLinks links_;
 };

@@ -3,7 +3,7 @@
 #include "accessiblefactory.h"
 #include "accessibletimeline.h"
 #include "qtext.h"
-#include "statuspalette.h"
+#include "statuscolours.h"
 #include "taskstatistics.h"
 
 #include <QKeyEvent>
@@ -27,11 +27,6 @@ constexpr int widestLabel = 180;
 constexpr int labelPadding = 8;
 constexpr int axisLabelSpacing = 64;
 const QColor newestMarkerColour(0xc0, 0x10, 0x10);
-
-QColor colourOf(TRgb rgb)
-{
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
 
 QString letterOf(TTaskStatus status)
 {
@@ -306,9 +301,10 @@ void TTimelineView::paintBand(QPainter& painter, int band, int firstLane, std::s
         if (!cells[i].listed)
             continue;
         const QRect rect = cellRect(firstLane + static_cast<int>(i), band).adjusted(0, 1, -gap, -1);
-        painter.fillRect(rect, colourOf(statusFill(cells[i].status)));
+        const TStatusColours colours = statusColours(cells[i].status, palette().color(QPalette::Base));
+        painter.fillRect(rect, colours.fill);
         if (zoom().cellWidth >= letteredWidth) {
-            painter.setPen(colourOf(statusInk(cells[i].status)));
+            painter.setPen(colours.ink);
             painter.drawText(rect, Qt::AlignCenter, letterOf(cells[i].status));
         }
     }
