@@ -1,4 +1,5 @@
 #include "handrun.h"
+#include "quietscrolling.h"
 #include "statuscolours.h"
 #include "timelineview.h"
 
@@ -31,12 +32,16 @@ std::optional<TTaskStatus> statusOfWord(const std::string& word)
 
 // What the timeline told assistive technology, when a bus listens.
 int descriptionChanges = 0;
+int scrollBarMoves = 0;
 QObject* watched = nullptr;
 
 void recordEvent(QAccessibleEvent* event)
 {
     if (event->type() == QAccessible::DescriptionChanged && event->object() == watched)
         ++descriptionChanges;
+    if (event->type() == QAccessible::ValueChanged && watched && event->object()->parent()
+        && event->object()->parent()->parent() == watched)
+        ++scrollBarMoves;
 }
 
 } // namespace
@@ -380,6 +385,33 @@ private slots:
         QCOMPARE(table->columnDescription(0), QStringLiteral("такты 1–2"));
         QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name),
             QStringLiteral("такты 3–4, A, Выполняется (чаще всего), 10:00:03"));
+    }
+
+    // Following the newest tick moves the scroll bar at every refresh; a
+    // screen reader hears of it twice a second at most, the newest value.
+    void followingMovesOfTheScrollBarAreToldAtMostTwiceASecond()
+    {
+        if (!QAccessible::isActive())
+            QSKIP("no accessibility bus: Qt sends no accessibility events");
+        run_->add("D", 1000, 1);
+        view_->refresh();
+        view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->maximum());
+        watched = view_.get();
+        QTest::qWait(TQuietScrolling::defaultGap.count());
+        scrollBarMoves = 0;
+        for (int tick = 0; tick < 100; ++tick) {
+            run_->tick();
+            view_->refresh();
+        }
+        QVERIFY(view_->followsNewest());
+        QCOMPARE(scrollBarMoves, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(scrollBarMoves, 2, 2 * TQuietScrolling::defaultGap.count());
+        QTest::qWait(TQuietScrolling::defaultGap.count() + 20);
+        QCOMPARE(scrollBarMoves, 2);
+        // A move of the user's own is told at once.
+        view_->horizontalScrollBar()->setValue(0);
+        QCOMPARE(scrollBarMoves, 3);
+        watched = nullptr;
     }
 
     void theNewestTickIsAnnouncedAtMostTwiceASecond()

@@ -3,6 +3,7 @@
 #include "accessiblefactory.h"
 #include "logtablemodel.h"
 #include "qtext.h"
+#include "quietscrolling.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,9 +41,12 @@ TLogView::TLogView(TLogTableModel& model, QWidget* parent) : QAbstractScrollArea
     setObjectName(QStringLiteral("logView"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
+    quietScrolling_ = std::make_unique<TQuietScrolling>(std::vector {verticalScrollBar(), horizontalScrollBar()});
     rowHeight_ = fontMetrics().height() + 6;
     startOver();
 }
+
+TLogView::~TLogView() = default;
 
 int TLogView::rowCount() const
 {
@@ -126,9 +130,11 @@ void TLogView::refresh()
     if (!model_.refresh())
         return;
     widenForNewTexts();
-    updateScrollBars();
-    if (following)
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    quietScrolling_->update([&] {
+        updateScrollBars();
+        if (following)
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    });
     viewport()->update();
     announceRows(this, true, firstNew, rowCount() - 1);
 }

@@ -3,7 +3,9 @@
 #include <QAbstractScrollArea>
 
 #include <array>
+#include <memory>
 
+class TQuietScrolling;
 class TLogTableModel;
 
 // The status log, readable: every row with the tick it was written in, a
@@ -23,6 +25,7 @@ public:
     static constexpr int columnCount = 5;
 
     explicit TLogView(TLogTableModel& model, QWidget* parent = nullptr);
+    ~TLogView() override;
 
     TLogTableModel& model() const { return model_; }
     int rowCount() const;
@@ -85,4 +88,5 @@ private:
     int measuredNames_ = 0;
     int anchor_ = -1;
     int current_ = -1;
+    std::unique_ptr<TQuietScrolling> quietScrolling_;
 };

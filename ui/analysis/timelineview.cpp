@@ -3,6 +3,7 @@
 #include "accessiblefactory.h"
 #include "accessibletimeline.h"
 #include "qtext.h"
+#include "quietscrolling.h"
 #include "statuscolours.h"
 #include "taskstatistics.h"
 
@@ -47,8 +48,11 @@ TTimelineView::TTimelineView(const TStatusLog& log, const TTaskStatistics& stati
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    quietScrolling_ = std::make_unique<TQuietScrolling>(std::vector {horizontalScrollBar(), verticalScrollBar()});
     startOver();
 }
+
+TTimelineView::~TTimelineView() = default;
 
 int TTimelineView::zoomLevels()
 {
@@ -121,8 +125,10 @@ void TTimelineView::refresh()
     if (lanes_ != lanesBefore)
         updateLabelWidth(lanesBefore);
     finishedAtTick_ = tickAllLeft();
-    updateScrollBars();
-    follow(following);
+    quietScrolling_->update([&] {
+        updateScrollBars();
+        follow(following);
+    });
     viewport()->update();
     announceNewestTick(bandsBefore);
 }

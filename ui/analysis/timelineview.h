@@ -3,10 +3,14 @@
 #include "timelinecells.h"
 
 #include "eventthrottle.h"
+
 #include <QAbstractScrollArea>
+
+#include <memory>
 
 #include <vector>
 
+class TQuietScrolling;
 class TTaskStatistics;
 class TStatusLog;
 
@@ -31,6 +35,7 @@ public:
     static constexpr int announcementPeriodMs = 500;
 
     TTimelineView(const TStatusLog& log, const TTaskStatistics& statistics, QWidget* parent = nullptr);
+    ~TTimelineView() override;
 
     // Takes up the ticks and lanes the run gained; keeps the newest tick
     // in view when it was in view.
@@ -122,4 +127,5 @@ private:
     int cursorBand_ = 0;
     mutable std::vector<TTimelineCell> bandCells_;
     TThrottledSender newestTickAnnouncer_;
+    std::unique_ptr<TQuietScrolling> quietScrolling_;
 };
