@@ -370,20 +370,24 @@ private slots:
         QCOMPARE(timeline->role(), QAccessible::Table);
         QAccessibleTableInterface* table = timeline->tableInterface();
         QVERIFY(table);
-        QCOMPARE(table->rowCount(), 3);
-        QCOMPARE(table->columnCount(), 12);
-        QCOMPARE(table->rowDescription(2), QStringLiteral("C"));
-        QCOMPARE(table->columnDescription(9), QStringLiteral("такт 10"));
-        QAccessibleInterface* cell = table->cellAt(2, 9);
+        // A row per tick, a column per lane: a move to another lane reads one cell.
+        QCOMPARE(table->rowCount(), 12);
+        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->columnDescription(2), QStringLiteral("C"));
+        QCOMPARE(table->rowDescription(9), QStringLiteral("такт 10"));
+        QAccessibleInterface* cell = table->cellAt(9, 2);
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("такт 10, C, Выполняется, 10:00:09"));
-        QCOMPARE(timeline->indexOfChild(cell), 2 * 12 + 9);
-        QCOMPARE(timeline->child(2 * 12 + 9), cell);
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), 9);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), 2);
+        QCOMPARE(timeline->indexOfChild(cell), 9 * 3 + 2);
+        QCOMPARE(timeline->child(9 * 3 + 2), cell);
+        QCOMPARE(timeline->childCount(), 12 * 3);
         view_->setZoomLevel(levelWithTicksPerBand(2));
         QVERIFY(!cell->isValid());
-        QCOMPARE(table->columnCount(), 6);
-        QCOMPARE(table->columnDescription(0), QStringLiteral("такты 1–2"));
-        QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name),
+        QCOMPARE(table->rowCount(), 6);
+        QCOMPARE(table->rowDescription(0), QStringLiteral("такты 1–2"));
+        QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name),
             QStringLiteral("такты 3–4, A, Выполняется (чаще всего), 10:00:03"));
     }
 

@@ -174,12 +174,8 @@ void TTimelineView::announceNewestTick(int bandsBefore)
 {
     if (!QAccessible::isActive() || ticks_ == 0)
         return;
-    if (bands() > bandsBefore) {
-        QAccessibleTableModelChangeEvent columns(this, QAccessibleTableModelChangeEvent::ColumnsInserted);
-        columns.setFirstColumn(bandsBefore);
-        columns.setLastColumn(bands() - 1);
-        QAccessible::updateAccessibility(&columns);
-    }
+    if (bands() > bandsBefore)
+        announceRows(this, true, bandsBefore, bands() - 1);
     newestTickAnnouncer_.request();
 }
 
