@@ -8,6 +8,7 @@
 #include "timelineview.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QScreen>
@@ -109,6 +110,24 @@ private slots:
         addTask(QStringLiteral("B"), 100, 1);
         tick();
         QTRY_COMPARE(window.statisticsModel().rowCount(), 3);
+    }
+
+    void aStatisticsRowIsHeadedByItsTasksName()
+    {
+        addTask(QStringLiteral("Альфа"), 3, 10);
+        addTask(QStringLiteral("Бета"), 2, 20);
+        TAnalysisWindow& window = openWindow();
+        QTRY_COMPARE(window.statisticsModel().rowCount(), 3);
+        QAccessibleTableInterface* table
+            = QAccessible::queryAccessibleInterface(&window.statisticsView())->tableInterface();
+        QVERIFY(table);
+        for (const auto& [row, name] :
+            {std::pair {0, QStringLiteral("Альфа")}, std::pair {1, QStringLiteral("Бета")}}) {
+            const QList<QAccessibleInterface*> headers
+                = table->cellAt(row, TStatisticsModel::runningColumn)->tableCellInterface()->rowHeaderCells();
+            QCOMPARE(headers.size(), 1);
+            QCOMPARE(headers[0]->text(QAccessible::Name), name);
+        }
     }
 
     void theLogViewHasEveryRowAndShowsTheNewestWhileTicksRun()
