@@ -25,6 +25,9 @@ for tool in ("orca", "openbox"):
         sys.exit(77)
 
 TASKS = [f"Задача{i}" for i in range(10)]
+# Set, the 1 ms run is left out, so that the other steps are heard apart
+# from whatever it leaves behind (for comparing builds by hand).
+WITHOUT_RUN = bool(os.environ.get("ORCA_STEPS_WITHOUT_RUN"))
 failures = []
 
 
@@ -73,13 +76,18 @@ def run_steps(app, pid, moments):
                         lambda: next((top for top in app if top and top.name == "Диаграмма и статистика"), None))
     timeline = named(analysis, pyatspi.ROLE_TABLE, "Диаграмма")
     grab(timeline, "the timeline focused")
-    press(window, "Запуск моделирования")
+    if not WITHOUT_RUN:
+        press(window, "Запуск моделирования")
     moments["run"] = now()
     time.sleep(2)
     moments["tab1"] = key("Tab", 1.5)
     moments["tab2"] = key("Tab", 1.5)
     moments["tab3"] = key("Tab", 1.5)
     time.sleep(2)
+    if WITHOUT_RUN:
+        # A few ticks for the views, by the start and stop buttons.
+        press(window, "Запуск моделирования")
+        time.sleep(0.3)
     press(window, "Остановка моделирования")
     moments["run done"] = now()
     time.sleep(3)
