@@ -23,8 +23,10 @@ int main(int argc, char* argv[])
     applyClassicStyle(*application);
     TForm1 form;
     // On a projector the analysis window needs the room beside or below.
-    if (commandLine.scaleToFit)
+    if (commandLine.scaleToFit) {
         form.move(form.screen()->availableGeometry().topLeft());
+        form.setProjectorLayout(true);
+    }
     form.show();
     if (!commandLine.scenarioFile.isEmpty())
         form.dispatch([&] { form.openScenarioFile(commandLine.scenarioFile); });

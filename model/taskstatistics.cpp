@@ -8,7 +8,7 @@ void TTaskStatistics::applied(const TSession& session, const TCommand& command)
         return;
     try {
         switch (command.kind) {
-        case TCommand::Kind::add:
+        case TCommand::Kind::add: added(session.scheduler().tasks()); break;
         case TCommand::Kind::remove: reconcile(session.scheduler().tasks()); break;
         case TCommand::Kind::start: start(session); break;
         case TCommand::Kind::tick:
@@ -47,7 +47,6 @@ void TTaskStatistics::reconcile(int count, EntryIdAt&& entryIdAt, TaskAt&& taskA
 {
     std::vector<TListed> listed;
     listed.reserve(static_cast<std::size_t>(count));
-    records_.reserve(records_.size() + static_cast<std::size_t>(count));
     std::size_t kept = 0;
     for (int line = 0; line < count; ++line) {
         const std::uint64_t id = entryIdAt(line);
@@ -71,6 +70,29 @@ void TTaskStatistics::reconcile(int count, EntryIdAt&& entryIdAt, TaskAt&& taskA
             gone.leftAtTick = ticks();
     }
     listed_.swap(listed);
+}
+
+// An add appends one entry to a list that is otherwise as the records
+// know it, so its record is appended alone: adding N tasks costs O(N), not
+// the O(N^2) of a comparison of the whole list at every add.
+void TTaskStatistics::added(const TTaskList& list)
+{
+    const std::size_t count = static_cast<std::size_t>(list.count());
+    if (count != listed_.size() + 1
+        || (!listed_.empty() && list.entryIdAt(list.count() - 2) != listed_.back().entryId)) {
+        reconcile(list);
+        return;
+    }
+    const int line = list.count() - 1;
+    TTaskRecord& record = records_.emplace_back();
+    record.task = list.taskAt(line);
+    record.addedAtTick = ticks();
+    try {
+        listed_.push_back({list.entryIdAt(line), static_cast<std::uint32_t>(records_.size() - 1)});
+    } catch (...) {
+        records_.pop_back();
+        throw;
+    }
 }
 
 void TTaskStatistics::reconcile(const TTaskList& list)

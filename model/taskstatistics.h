@@ -56,6 +56,7 @@ private:
 
     template <class EntryIdAt, class TaskAt> void reconcile(int count, EntryIdAt&& entryIdAt, TaskAt&& taskAt);
     void reconcile(const TTaskList& list);
+    void added(const TTaskList& list);
     void reconcileBeforeTick(const TScheduler& scheduler);
     void start(const TSession& session);
     void tick(const TSession& session);

@@ -5,13 +5,6 @@
 
 namespace {
 
-std::int64_t stepsOf(const TCommand& command, bool failed)
-{
-    if (failed)
-        return 0;
-    return deliversTicks(command) ? command.count : 1;
-}
-
 bool sameTime(TTimeOfDay a, TTimeOfDay b)
 {
     return a.hour == b.hour && a.minute == b.minute && a.second == b.second;
@@ -36,16 +29,16 @@ private:
 
 } // namespace
 
-void TUndoHistory::applied(const TSession&, const TCommand& command)
+void TUndoHistory::applied(const TSession& session, const TCommand& command)
 {
     if (!replaying_)
-        record(command, false);
+        record(session, command, false);
 }
 
-void TUndoHistory::failed(const TSession&, const TCommand& command, std::string_view)
+void TUndoHistory::failed(const TSession& session, const TCommand& command, std::string_view)
 {
     if (!replaying_)
-        record(command, true);
+        record(session, command, true);
 }
 
 void TUndoHistory::sessionReset(const TSession&)
@@ -59,24 +52,31 @@ void TUndoHistory::sessionReset(const TSession&)
 
 // Out of memory, the history cannot stay whole: it is given up, and the run
 // goes on with nothing to undo.
-void TUndoHistory::record(const TCommand& command, bool failed)
+void TUndoHistory::record(const TSession& session, const TCommand& command, bool failed)
 {
     try {
         dropUndone();
         const bool tick = command.kind == TCommand::Kind::tick;
+        const bool empty = tick && !failed && session.scheduler().lastTick().rows == 0;
         if (tick && !failed && !entries_.empty()) {
             TEntry& last = entries_.back();
-            if (!last.failed && last.command.kind == TCommand::Kind::tick
+            if (!last.failed && last.command.kind == TCommand::Kind::tick && last.empty == empty
                 && sameTime(last.command.time, command.time)) {
                 ++last.command.count;
-                ++steps_;
-                ++done_;
+                if (!empty) {
+                    ++last.steps;
+                    ++steps_;
+                }
+                done_ = steps_;
                 return;
             }
         }
-        entries_.push_back({command, failed});
-        entries_.back().command.count = tick ? 1 : command.count;
-        steps_ += stepsOf(command, failed);
+        TEntry entry {command, failed, empty, 1};
+        entry.command.count = tick ? 1 : command.count;
+        if (failed || command.kind == TCommand::Kind::stop || (empty && continuesEmptyRun()))
+            entry.steps = 0;
+        entries_.push_back(std::move(entry));
+        steps_ += entries_.back().steps;
         done_ = steps_;
     } catch (const std::bad_alloc&) {
         entries_.clear();
@@ -84,6 +84,17 @@ void TUndoHistory::record(const TCommand& command, bool failed)
         steps_ = 0;
         done_ = 0;
     }
+}
+
+// Ticks that log nothing go on the run before them when no applied command
+// came between (they differ only in their second, or a command failed).
+bool TUndoHistory::continuesEmptyRun() const
+{
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        if (!entry->failed)
+            return entry->empty;
+    }
+    return false;
 }
 
 // A new command after an undo drops what could have been redone; the
@@ -95,6 +106,7 @@ void TUndoHistory::dropUndone()
     const TPosition position = positionAfter(done_);
     if (position.ticksDone > 0) {
         entries_[position.entry].command.count = position.ticksDone;
+        entries_[position.entry].steps = position.ticksDone;
         entries_.resize(position.entry + 1);
     } else {
         entries_.resize(position.entry);
@@ -107,17 +119,16 @@ TUndoHistory::TPosition TUndoHistory::positionAfter(std::int64_t step) const
     std::int64_t counted = 0;
     std::size_t entry = 0;
     for (; entry < entries_.size(); ++entry) {
-        const TEntry& current = entries_[entry];
-        const std::int64_t steps = stepsOf(current.command, current.failed);
+        const std::int64_t steps = entries_[entry].steps;
         if (steps == 0)
             continue;
         if (counted + steps > step)
             return {entry, step - counted};
         counted += steps;
         if (counted == step) {
-            // The failures after the step belong to it.
+            // What is kept with the step comes with it.
             ++entry;
-            while (entry < entries_.size() && entries_[entry].failed)
+            while (entry < entries_.size() && entries_[entry].steps == 0)
                 ++entry;
             return {entry, 0};
         }
@@ -140,18 +151,18 @@ void TUndoHistory::goTo(TSession& session, std::int64_t step)
     session.scheduler().stop();
 }
 
-// Performs `steps` steps from `from`, then the failures that followed the last.
+// Performs `steps` steps from `from`, then what is kept with the last.
 void TUndoHistory::perform(TSession& session, TPosition from, std::int64_t steps)
 {
     std::size_t entry = from.entry;
     std::int64_t skip = from.ticksDone;
     while (entry < entries_.size()) {
         const TEntry& current = entries_[entry];
-        const std::int64_t available = stepsOf(current.command, current.failed) - skip;
-        if (!current.failed && steps == 0)
+        const std::int64_t available = current.steps - skip;
+        if (current.steps > 0 && steps == 0)
             break;
-        const std::int64_t now = current.failed ? 0 : std::min(available, steps);
-        performEntry(session, current, now);
+        const std::int64_t now = std::min(available, steps);
+        performEntry(session, current, current.empty ? current.command.count : now);
         steps -= now;
         if (now < available)
             break;
@@ -199,11 +210,12 @@ std::optional<std::int64_t> TUndoHistory::stepAfterTick(std::int64_t tick) const
         if (entry.failed)
             continue;
         if (deliversTicks(entry.command)) {
+            // A tick amid ticks that log nothing returns to the end of their run.
             if (ticks + entry.command.count >= tick)
-                return steps + (tick - ticks);
+                return steps + (entry.empty ? entry.steps : tick - ticks);
             ticks += entry.command.count;
         }
-        steps += stepsOf(entry.command, false);
+        steps += entry.steps;
     }
     return std::nullopt;
 }

@@ -9,11 +9,14 @@
 #include <vector>
 
 // Every step of a run, kept so that the run can be put back to the moment
-// after any step and brought forward again. A step is one tick or one
-// applied command; a command that failed is kept too, with the step before
-// it, because it can leave its mark (a failed tick switches the ticks off,
-// and the journal notes it). Consecutive ticks of the same time share one
-// entry, so the history grows with commands and changes of the second.
+// after any step and brought forward again. A step is a tick that logs
+// rows, an applied command, or one whole run of consecutive ticks that log
+// nothing (the list empty), so that every step changes what the window
+// shows. A stop is kept with the step before it, as the return to a step
+// leaves the ticks off anyway; so is a command that failed, because it can
+// leave its mark (a failed tick switches the ticks off, and the journal
+// notes it). Consecutive ticks of the same time share one entry, so the
+// history grows with commands and changes of the second.
 class TUndoHistory : public TSessionObserver {
 public:
     void applied(const TSession& session, const TCommand& command) override;
@@ -47,6 +50,8 @@ private:
     struct TEntry {
         TCommand command; // a tick entry holds its tick count in `count`
         bool failed = false;
+        bool empty = false; // ticks that logged nothing
+        std::int64_t steps = 0; // 0: kept with the step before it
     };
     // Where the session stands after a number of steps: the next entry to
     // perform and how many ticks of it are already performed.
@@ -57,7 +62,8 @@ private:
 
     TPosition positionAfter(std::int64_t step) const;
     void dropUndone();
-    void record(const TCommand& command, bool failed);
+    void record(const TSession& session, const TCommand& command, bool failed);
+    bool continuesEmptyRun() const;
     void perform(TSession& session, TPosition from, std::int64_t steps);
     static void performEntry(TSession& session, const TEntry& entry, std::int64_t ticks);
 

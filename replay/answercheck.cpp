@@ -90,6 +90,8 @@ private:
 TRule ruleBroken(const TExpected& expected, int tick, const TName& given)
 {
     const TName shouldRun = expected.running(tick);
+    if (tick < 1)
+        return TRule::logRows;
     if (tick > expected.ticks())
         return TRule::emptyList;
     if (!shouldRun)

@@ -5,7 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -53,10 +55,74 @@ std::string russianMessageOf(const CLI::ParseError& error, const CLI::App& app)
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error))
         return (option.empty() ? std::string("параметр") : option) + ": нужно одно значение";
-    if (dynamic_cast<const CLI::ConversionError*>(&error) || dynamic_cast<const CLI::ValidationError*>(&error))
+    if (dynamic_cast<const CLI::ValidationError*>(&error))
+        return terminalText(error.what(), 200); // the tool's own validators speak Russian
+    if (dynamic_cast<const CLI::ConversionError*>(&error))
         return (option.empty() ? std::string("параметр") : option) + ": недопустимое значение";
     return "командная строка не понята";
 }
+
+// CLI11 would take "0x10" or "1e1" as numbers, and "010" as eight: the
+// tool's numbers are decimal, so leading zeros are dropped before CLI11
+// reads them.
+const CLI::Validator decimal(
+    [](std::string& value) {
+        const std::size_t sign = value.starts_with('-') || value.starts_with('+') ? 1 : 0;
+        if (value.empty())
+            return std::string();
+        if (value.size() == sign || value.find_first_not_of("0123456789", sign) != std::string::npos)
+            return "ожидается десятичное число: " + terminalText(value, 60);
+        const std::size_t digits = std::min(value.find_first_not_of('0', sign), value.size() - 1);
+        value.erase(sign, digits - sign);
+        return std::string();
+    },
+    "");
+
+// CLI11 would take "" as an option left out: the tool asks for a value.
+void checkValues(const CLI::App& app)
+{
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& value : option->results()) {
+            if (value.empty())
+                throw TReplayFailure(replayBadArguments,
+                    (option->get_positional() ? std::string("файл сценария") : option->get_name())
+                        + ": пустое значение");
+        }
+    }
+}
+
+// CLI11's help in Russian: its own words translated, and the columns
+// lined up by characters, as CLI11 pads by bytes and a Cyrillic letter
+// takes two.
+class TRussianHelp : public CLI::Formatter {
+public:
+    TRussianHelp()
+    {
+        label("Usage", "Использование");
+        label("Positionals", "Аргументы");
+        label("OPTIONS", "ПАРАМЕТРЫ");
+        label("REQUIRED", "ОБЯЗАТЕЛЕН");
+        label("TEXT", "ФАЙЛ");
+    }
+
+    std::string make_option(const CLI::Option* option, bool positional) const override
+    {
+        std::string line = "  " + make_option_name(option, positional) + make_option_opts(option);
+        const std::size_t width = characters(line);
+        if (width >= column_width_)
+            line += "\n" + std::string(column_width_, ' ');
+        else
+            line += std::string(column_width_ - width, ' ');
+        return line + make_option_desc(option) + "\n";
+    }
+
+private:
+    static std::size_t characters(const std::string& text)
+    {
+        return static_cast<std::size_t>(std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    }
+};
 
 // --generate stands alone; --seed and --events only go with it.
 void checkCombination(const TReplayOptions& options, const CLI::Option& generate, const CLI::Option& seed,
@@ -70,7 +136,7 @@ void checkCombination(const TReplayOptions& options, const CLI::Option& generate
     if (*options.generate < 1 || *options.generate > maxGeneratedTasks)
         throw TReplayFailure(
             replayBadArguments, "--generate: число задач от 1 до " + std::to_string(maxGeneratedTasks));
-    for (const char* name : {"scenario", "--log", "--stats", "--chart", "--why", "--expect"}) {
+    for (const char* name : {"сценарий", "--log", "--stats", "--chart", "--why", "--expect"}) {
         if (app.count(name) > 0)
             throw TReplayFailure(replayBadArguments,
                 std::string("--generate пишет упражнение и не проигрывает: ")
@@ -84,22 +150,25 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
 {
     CLI::App app {"Проигрывает сценарий через планировщик заданий: журнал, статистика по задачам и диаграмма.",
         "scheduler-replay"};
+    app.formatter(std::make_shared<TRussianHelp>());
+    app.option_defaults()->group("Параметры");
     app.set_help_flag("-h,--help", "Показать эту справку и выйти");
     app.set_version_flag("--version", std::string("scheduler-replay " SCHEDULER_VERSION), "Показать версию и выйти");
     TCommandLine line;
     TReplayOptions& options = line.options;
-    app.add_option("scenario", options.scenario, "Файл сценария; - или ничего: стандартный ввод");
+    app.add_option("сценарий", options.scenario, "Файл сценария; - или ничего: стандартный ввод");
     app.add_option("--log", options.log, "Журнал в TSV (- : стандартный вывод)");
     app.add_option("--stats", options.stats, "Статистика по задачам в TSV (- : стандартный вывод)");
     app.add_option("--chart", options.chart, "Диаграмма по тактам в SVG (- : стандартный вывод)");
     app.add_option("--why", options.why, "Причина каждого выбора в TSV: такт, задача, правило, следующая за ней")
-        ->option_text("FILE");
+        ->option_text("ФАЙЛ");
     app.add_option("--expect", options.expect,
            "Проверить ответ: журнал (как --log), статистику (как --stats) или такт и выполняемую задачу")
-        ->option_text("ANSWER.tsv");
+        ->option_text("ОТВЕТ.tsv");
     CLI::Option* generate = app.add_option("--generate", options.generate,
                                    "Написать упражнение из N задач на стандартный вывод вместо проигрывания")
-                                ->option_text("N");
+                                ->option_text("N")
+                                ->transform(decimal);
     CLI::Option* seed = app.add_option("--seed", options.seed, "Зерно упражнения (по умолчанию 1)")->option_text("S");
     CLI::Option* events
         = app.add_flag("--events", options.events, "В упражнении: прерывания, блокировки, правки и снятия задач");
@@ -120,6 +189,7 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         throw TReplayFailure(replayBadArguments, russianMessageOf(error, app));
     }
+    checkValues(app);
     checkCombination(options, *generate, *seed, *events, app);
     return line;
 }

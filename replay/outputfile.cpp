@@ -77,6 +77,11 @@ void TOutputFile::classify()
         fail(EISDIR);
     if (::access(path_.c_str(), W_OK) != 0)
         fail(errno);
+    // access() grants root everything: a file whose mode lets no one write
+    // is still refused, as for everyone else.
+    struct stat target = {};
+    if (::stat(path_.c_str(), &target) == 0 && S_ISREG(target.st_mode) && (target.st_mode & 0222) == 0)
+        fail(EACCES);
     if (S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid()) {
         byRename_ = true;
         hadMode_ = true;

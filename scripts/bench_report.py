@@ -72,10 +72,13 @@ def journal_figures(benches):
 def replay_figures():
     out = subprocess.run([f"{build}/bench/replay_bench", "--benchmark_format=json"], check=True,
                          capture_output=True, text=True).stdout
-    bench = json.loads(out)["benchmarks"][0]
-    ms = bench["real_time"]
+    benches = {b["name"]: b for b in json.loads(out)["benchmarks"]}
+    ms = benches["BM_ReplayFullLogAndWriteTsv/iterations:3"]["real_time"]
     record("scheduler-replay: full log (1000 tasks, 1,048 ticks) replayed and its TSV written", ms, "< 1000 ms",
            ms < 1000, " ms")
+    few, many = (benches[f"BM_ReplayAdds/adds:{adds}/iterations:3"]["per_add"] * 1e9 for adds in (10000, 1000000))
+    print(f"info  scenarios of adds replayed: {few:.0f} ns an add at 10,000, {many:.0f} ns at 1,000,000")
+    record("time per add replayed, 1,000,000 adds against 10,000", many / few, "<= 1.5", many / few <= 1.5)
 
 
 def peak_kib(command):

@@ -78,6 +78,8 @@ TCommandLine parseCommandLine(const QStringList& arguments)
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return refused(QStringLiteral("можно открыть только один файл сценария, а названо %1").arg(files.size()));
+    if (files.size() == 1 && files.constFirst().isEmpty())
+        return refused(QStringLiteral("пустое имя файла сценария"));
     TCommandLine line {TCommandLine::TAction::OpenWindow, files.value(0), QString()};
     if (parser.isSet(scale) && !readScale(parser.value(scale), line))
         return refused(QStringLiteral("масштаб — число от 0.5 до 4 или fit, а не «%1»").arg(parser.value(scale)));

@@ -55,6 +55,44 @@ QString withFullStop(const QString& message)
     return message;
 }
 
+namespace {
+
+constexpr qsizetype longestWord = 200;
+constexpr qsizetype longestMessage = 1000;
+
+// Ends `text` with "…" after its first `length` code units, never between
+// the two halves of a surrogate pair.
+void cutWithEllipsis(QString& text, qsizetype length)
+{
+    if (length > 0 && length <= text.size() && text.at(length - 1).isHighSurrogate())
+        --length;
+    text.truncate(length);
+    text += u'…';
+}
+
+} // namespace
+
+QString readableMessage(const QString& message)
+{
+    QString shown;
+    qsizetype word = 0;
+    qsizetype at = 0;
+    for (; at < message.size() && shown.size() < longestMessage; ++at) {
+        const QChar c = message.at(at);
+        word = c.isSpace() ? 0 : word + 1;
+        if (word <= longestWord) {
+            shown += c;
+            continue;
+        }
+        cutWithEllipsis(shown, shown.size());
+        while (at + 1 < message.size() && !message.at(at + 1).isSpace())
+            ++at;
+    }
+    if (at < message.size())
+        cutWithEllipsis(shown, longestMessage);
+    return shown;
+}
+
 TErrorReport::TErrorReport(QWidget* parent) : parent_(parent), box_(makeBox(parent)), previous_(current)
 {
     current = this;
@@ -111,7 +149,7 @@ void TErrorReport::show(const char* utf8Message)
 
 void TErrorReport::fillAndShow(QMessageBox& box, const char* utf8Message)
 {
-    box.setText(withFullStop(QString::fromUtf8(utf8Message)));
+    box.setText(readableMessage(withFullStop(QString::fromUtf8(utf8Message))));
     if (answer())
         answer()(box);
     else

@@ -16,6 +16,11 @@ QString applicationTitle(const QString& executablePath);
 // after "." (so a message ending in ")" or "." gets none).
 QString withFullStop(const QString& message);
 
+// The message as a box shows it: a word longer than 200 characters cut
+// there and the whole cut after 1000, each cut marked with "…", so that a
+// huge name or path in a message leaves the box readable.
+QString readableMessage(const QString& message);
+
 // The message of an action that ran out of memory and was not done.
 inline constexpr const char* outOfMemoryMessage = "Недостаточно памяти: действие не выполнено";
 

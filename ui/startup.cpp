@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -180,4 +181,30 @@ QPoint placeWithin(QPoint designed, QSize size, const QRect& available)
 {
     return {clampedStart(designed.x(), size.width(), available.left(), available.width()),
         clampedStart(designed.y(), size.height(), available.top(), available.height())};
+}
+
+QPoint placeBeside(const QRect& frame, QSize size, const QRect& available)
+{
+    constexpr int gap = 8;
+    const int after = frame.x() + frame.width() + gap;
+    const int below = frame.y() + frame.height() + gap;
+    const QPoint wanted[] = {{after, frame.y()}, {frame.x(), below}, {frame.x() - gap - size.width(), frame.y()},
+        {frame.x(), frame.y() - gap - size.height()}, available.topLeft(),
+        {available.right() + 1 - size.width(), available.top()},
+        {available.left(), available.bottom() + 1 - size.height()},
+        {available.right() + 1 - size.width(), available.bottom() + 1 - size.height()}};
+    QPoint best;
+    qint64 leastCovered = std::numeric_limits<qint64>::max();
+    for (const QPoint& place : wanted) {
+        const QPoint placed = placeWithin(place, size, available);
+        const QRect covered = QRect(placed, size).intersected(frame);
+        const qint64 area = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (area < leastCovered) {
+            best = placed;
+            leastCovered = area;
+        }
+        if (area == 0)
+            break;
+    }
+    return best;
 }

@@ -38,6 +38,12 @@ bool installQtTranslation(QApplication& application);
 // it inside (to the area's top left corner when it is larger).
 QPoint placeWithin(QPoint designed, QSize size, const QRect& available);
 
+// Where a second window of `size` goes beside the window `frame`, inside
+// `available`: to its right, else below it, else to its left or above it,
+// the first of these that covers none of it; where none is free, wherever
+// in the area (beside it or in a corner) it covers the least of it.
+QPoint placeBeside(const QRect& frame, QSize size, const QRect& available);
+
 // The scale factor for a window of `size` (device-independent pixels) on an
 // area of `physicalArea` pixels, where the screen asks for `requested`: the
 // requested one when the window fits at it, otherwise the largest step of

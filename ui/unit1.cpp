@@ -53,7 +53,7 @@ const char* messageOf(const std::exception_ptr& failure) noexcept
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {
-        return "Unknown error";
+        return "Неизвестная ошибка";
     }
 }
 
@@ -142,7 +142,7 @@ void TForm1::showAnalysis()
         analysisWindow_ = new TAnalysisWindow(session_, statistics_, this);
         analysisWindow_->setLinks({[this] { return journal_.text(); }, [this](const QString& message) { say(message); },
             [this](const QString& message) { errorReport_->report(message.toUtf8().constData()); }});
-        analysisWindow_->placeBeside(frameGeometry());
+        analysisWindow_->placeBeside(frameGeometry(), projectorLayout_);
         addReturnToTick(analysisWindow_->timeline());
     }
     analysisWindow_->showAndRaise();

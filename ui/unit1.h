@@ -54,6 +54,9 @@ public:
     const TAnnouncer& announcer() const;
     // "Диаграмма и статистика" (Ctrl+T), for the window and its context menus.
     QAction* analysisAction() const { return analysisAction_; }
+    // On a projector (--scale fit) the analysis window is made smaller to
+    // fit below this one where neither side has room for it.
+    void setProjectorLayout(bool projector) { projectorLayout_ = projector; }
     // The second window, once it has been opened; nullptr before.
     TAnalysisWindow* analysisWindow() const { return analysisWindow_; }
 
@@ -153,6 +156,7 @@ private:
     std::string displayedName_;
     QAction* analysisAction_ = nullptr;
     QAction* stepAction_ = nullptr;
+    bool projectorLayout_ = false;
     TAnalysisWindow* analysisWindow_ = nullptr; // a child window, deleted with the controls
 
     // The controls, under the window's designed names (their objectName too);

@@ -1,6 +1,6 @@
-// Going back: undo and redo of every tick and command, and the return to
-// a tick. Each of them stops the ticks and puts the run where a replay of
-// its journal, cut at that step, leaves it.
+// Going back: undo and redo of every step (a tick that logs rows, a
+// command, or a run of ticks on an empty list), and the return to a tick. Each of them stops the ticks and puts the run
+// where a replay of its journal, cut at that step, leaves it.
 #include "unit1.h"
 
 #include "commandlimits.h"
@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 namespace {
 const QString stopFirst = QStringLiteral("Сначала остановите моделирование");
@@ -88,9 +89,14 @@ void TForm1::performRequestedSteps()
     announceArrival(from, target);
 }
 
+// Said four ways: the beep, a tooltip by the focused control for the eye,
+// an announcement and an alert for a screen reader.
 void TForm1::refuseWhileTicking()
 {
     refuse(stopFirst);
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* by = focused && isAncestorOf(focused) ? focused : this;
+    QToolTip::showText(by->mapToGlobal(QPoint(0, by->height())), stopFirst, by);
     setAccessibleDescription(stopFirst);
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
@@ -129,6 +135,7 @@ void TForm1::returnToTick(int tick)
 void TForm1::goToStep(std::int64_t step)
 {
     setAccessibleDescription({});
+    QToolTip::hideText();
     undoHistory_.goTo(session_, step);
     const QSignalBlocker quiet(numInterval);
     numInterval->setValue(boxRange::interval.clamp(scheduler().interval()));

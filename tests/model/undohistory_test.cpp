@@ -5,6 +5,8 @@
 #include "taskstatistics.h"
 #include "undohistory.h"
 
+#include "gtestsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -122,10 +124,10 @@ protected:
             if (history.steps() == static_cast<std::int64_t>(journalAfter.size())) {
                 journalAfter.push_back(journal.text());
                 stepLines.push_back(scenarioLine(lastApplied.last));
-                if (statistics.ticks() > ticksBefore)
-                    tickSteps.push_back(history.steps());
             } else
-                journalAfter.back() = journal.text(); // a failure joins the step before it
+                journalAfter.back() = journal.text(); // a failure, a stop or an empty tick joins the step before it
+            if (statistics.ticks() > ticksBefore)
+                tickSteps.push_back(history.steps());
             ASSERT_EQ(history.steps() + 1, static_cast<std::int64_t>(journalAfter.size()));
         }
     }
@@ -143,7 +145,7 @@ protected:
     TUndoHistory history;
     TTaskStatistics statistics;
     std::vector<std::string> journalAfter;
-    std::vector<std::int64_t> tickSteps; // the step each tick was
+    std::vector<std::int64_t> tickSteps; // the step each tick was, or ended the run of empty ticks it was in
     TLastApplied lastApplied;
     std::vector<std::string> stepLines; // what each step performed, as a scenario line
 };
@@ -256,7 +258,7 @@ TEST(UndoHistoryTicks, ConsecutiveTicksOfOneSecondShareAnEntry)
     session.writeLogHeader();
     TUndoHistory history;
     session.addObserver(&history);
-    session.addTask("a", 5, 1);
+    session.addTask("a", 1000000, 1);
     session.start();
     session.tick({1, 0, 0});
     const std::size_t oneTick = history.memoryBytes();
@@ -266,5 +268,47 @@ TEST(UndoHistoryTicks, ConsecutiveTicksOfOneSecondShareAnEntry)
     EXPECT_EQ(history.steps(), 503);
     EXPECT_EQ(history.stepAfterTick(501), 503);
 }
+
+// What one step is, from the user's side: each one changes what is shown.
+struct StepsCase : test_support::TNamedCase {
+    const char* scenario;
+    std::int64_t steps;
+    int ticksAfterOneUndo;
+    int rowsAfterOneUndo; // the header row included
+};
+
+class UndoSteps : public testing::TestWithParam<StepsCase> { };
+
+TEST_P(UndoSteps, OneUndoGoesBackOneVisibleStep)
+{
+    TSession session;
+    session.writeLogHeader();
+    TUndoHistory history;
+    TTaskStatistics statistics;
+    session.addObserver(&history);
+    session.addObserver(&statistics);
+    TScenarioPlayer player(session, [](int, const std::string&) {});
+    for (const TCommand& command : parseScenario(GetParam().scenario))
+        player.perform(command);
+    EXPECT_EQ(history.steps(), GetParam().steps);
+    history.goTo(session, history.done() - 1);
+    EXPECT_EQ(statistics.ticks(), GetParam().ticksAfterOneUndo);
+    EXPECT_EQ(session.scheduler().log().rowCount(), GetParam().rowsAfterOneUndo);
+    history.goTo(session, history.steps());
+    EXPECT_EQ(history.done(), GetParam().steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoSteps,
+    testing::Values(
+        // A leaves on tick 3; ticks 4 to 15 log nothing.
+        StepsCase {{"TicksOnAnEmptyListAreOneStep"}, "add A 2 1\ninterval 100\nstart\ntick 15\n", 7, 3, 4},
+        StepsCase {{"EmptyTicksOfManySecondsAreOneStep"}, "add A 2 1\ninterval 700\nstart\ntick 15\n", 7, 3, 4},
+        StepsCase {{"AStopIsNoStep"}, "add A 9 1\ninterval 100\nstart\ntick 2\nstop\n", 5, 1, 2},
+        StepsCase {{"AStopAfterEmptyTicksIsNoStep"}, "add A 2 1\ninterval 100\nstart\ntick 6\nstop\n", 7, 3, 4},
+        StepsCase {
+            {"ACommandBetweenEmptyTicksEndsTheirRun"}, "interval 100\nstart\ntick 3\ninterval 200\ntick 3\n", 5, 3, 1},
+        StepsCase {{"AFailedCommandLeavesTheRunWhole"}, "interval 100\nstart\ntick 3\nremove 4\ntick 3\n", 3, 0, 1},
+        StepsCase {{"EveryTickThatLogsRowsIsAStep"}, "add A 9 1\ninterval 100\nstart\ntick 4\n", 7, 3, 4}),
+    test_support::TCaseName());
 
 } // namespace

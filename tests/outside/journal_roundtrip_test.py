@@ -140,39 +140,57 @@ def start(arguments=()):
     return process, wait_for("the window", found)
 
 
-def replayed_log(scenario_text):
+def replayed_rows(scenario_text):
+    """The replay's log of the scenario, each row with its tick first."""
     path = os.path.join(work, "replayed.scenario")
     with open(path, "w", encoding="utf-8") as scenario:
         scenario.write(scenario_text)
     replayed = subprocess.run([replay_tool, path, "--log", "-"], capture_output=True, text=True)
-    rows = [line.split("\t")[1:] for line in replayed.stdout.splitlines()]
-    return [[unescaped(cell) for cell in row] for row in rows]
+    return [line.split("\t") for line in replayed.stdout.splitlines()]
+
+
+def replayed_log(scenario_text):
+    return [[unescaped(cell) for cell in row[1:]] for row in replayed_rows(scenario_text)]
 
 
 def unescaped(cell):
     return cell.replace("\\t", "\t").replace("\\n", "\n").replace("\\\\", "\\")
 
 
-def cut_steps_back(journal, steps_back):
-    """The journal cut `steps_back` steps from its end (a tick is a step, and
-    so is every command; comments and clock lines are none), then stopped."""
-    def steps_of(line):
+def steps_of_journal(journal):
+    """The journal's lines, a tick to a line, each with whether it is a step
+    the user undoes: a tick that logs rows (seen in the replay's log), a
+    command other than a stop, or the first of consecutive ticks on an
+    empty list. Comments (failures among them) and clock lines are none."""
+    ticks_with_rows = {row[0] for row in replayed_rows(journal)[1:]}
+    items, tick, after_empty = [], 0, False
+    for line in journal.splitlines():
         words = line.split()
         if not words or words[0].startswith("#") or words[0] == "clock":
-            return 0
-        return int(words[1]) if words[0] == "tick" else 1
-    lines = journal.splitlines()
-    keep = sum(steps_of(line) for line in lines) - steps_back
+            items.append((line, False))
+        elif words[0] == "tick":
+            for _ in range(int(words[1])):
+                tick += 1
+                empty = str(tick) not in ticks_with_rows
+                items.append(("tick 1", not (empty and after_empty)))
+                after_empty = empty
+        else:
+            items.append((line, words[0] != "stop"))
+            after_empty = False
+    return items
+
+
+def cut_steps_back(journal, steps_back):
+    """The journal cut `steps_back` steps from its end, with what goes with
+    the last step kept (a stop, ticks of its run), then stopped."""
+    items = steps_of_journal(journal)
+    keep = sum(step for _, step in items) - steps_back
     kept = []
-    for line in lines:
-        steps = steps_of(line)
-        if keep <= 0 and steps:
+    for line, step in items:
+        if step and keep == 0:
             break
-        if line.split()[:1] == ["tick"] and steps > keep:
-            line = f"tick {keep}"
-            steps = keep
         kept.append(line)
-        keep -= steps
+        keep -= step
     return "\n".join(kept + ["stop"]) + "\n"
 
 

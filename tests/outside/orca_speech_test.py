@@ -159,9 +159,18 @@ def check_speech(log, moments):
 TASKS = [f"Задача{i}" for i in range(10)]
 private_speech_setup()
 log = f"{home}/orca.log"
+orca_output = open(f"{home}/orca.out", "w+", encoding="utf-8", errors="replace")
 orca = subprocess.Popen(["orca", "--debug-file", log, "-u", f"{home}/orca"],
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        stdout=orca_output, stderr=subprocess.STDOUT)
 running = None
+passed = False
+
+
+def print_orca_output():
+    orca_output.seek(0)
+    print("Orca's own output (the last 60 lines):\n" + "".join(orca_output.readlines()[-60:]), flush=True)
+
+
 try:
     time.sleep(4)
     running = subprocess.Popen([program])
@@ -176,6 +185,9 @@ try:
     time.sleep(2)
     moments = run_scenario(window)
     time.sleep(1)
+except BaseException:
+    print_orca_output()
+    raise
 finally:
     for process in (running, orca):
         if process is not None:
@@ -188,7 +200,11 @@ finally:
 try:
     check(any(text == "Имя: text." for _, text in spoken(log)), "Orca presented the focused name field")
     check_speech(log, moments)
+    passed = True
 finally:
+    if not passed:
+        print_orca_output()
+    orca_output.close()
     if os.environ.get("KEEP_ORCA_LOG"):
         print("Orca's log:", log)
     else:

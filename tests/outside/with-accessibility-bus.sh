@@ -15,7 +15,7 @@ fi
 
 source "$(dirname "$0")/../support/xvfb.sh"
 start_xvfb 1280x1024
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+trap 'stop_xvfb $?' EXIT
 # Asking for its address starts the accessibility bus; its registry is
 # started on the first call to it. Both answer before the program starts.
 address=""

@@ -45,6 +45,12 @@ grep -q "Покинула список" out || fail "the statistics table on sta
 xmllint --noout ab.svg || fail "the chart is not well-formed"
 no_temporaries "the A/B scenario"
 
+# The manual's first example is a worked example that ships, and runs as shown.
+first=$(grep -m1 -oE '^scheduler-replay [^ <]+\.scenario' "$here/../../docs/replay.md" | cut -d' ' -f2)
+[ -f "$here/$first" ] || fail "docs/replay.md opens with '$first', which is not among the worked examples"
+run "$here/$first" --log first.tsv --chart first.svg >/dev/null
+[ "$status" -eq 0 ] || fail "the manual's first example: status $status $(cat err)"
+
 # A bad line: its line, its message, and no output at all.
 printf 'add A 1 1\nstart\ntick 1\nfly\n' >bad.scenario
 run bad.scenario --log bad.tsv --chart bad.svg
@@ -116,10 +122,13 @@ chmod 444 protected
 chmod 640 target
 run "$here/ab.scenario" --log target >/dev/null
 [ "$(stat -c %a target)" = 640 ] || fail "the mode of a replaced output changed to $(stat -c %a target)"
-if [ "$(id -u)" -ne 0 ]; then
-  run "$here/ab.scenario" --log protected >/dev/null
-  expect_failure 5 "protected: нет доступа" "a write-protected output"
+ln -s protected protected-link
+for output in protected protected-link; do
+  run "$here/ab.scenario" --log "$output" >/dev/null
+  expect_failure 5 "$output: нет доступа" "a write-protected output ($output), as user $(id -u)"
   [ "$(cat protected)" = keep ] && [ "$(stat -c %a protected)" = 444 ] || fail "the write-protected output was replaced"
+done
+if [ "$(id -u)" -ne 0 ]; then
   printf 'add A 1 1\n' >unreadable.scenario
   chmod 000 unreadable.scenario
   run unreadable.scenario
@@ -197,6 +206,36 @@ run --no-such-option
 expect_failure 7 "лишние или неизвестные аргументы: --no-such-option" "an unknown option"
 run --log
 expect_failure 7 "--log: нужно одно значение" "an option without its value"
+# An empty value is no value; numbers are decimal.
+while IFS='|' read -r option message; do
+  if [ -n "$option" ]; then run "$option" "" </dev/null >out; else run "" </dev/null >out; fi
+  expect_failure 7 "$message: пустое значение" "an empty ${option:-scenario}"
+  [ -s out ] && fail "an empty ${option:-scenario} wrote: $(head -c 200 out)"
+done <<'CASES'
+--generate|--generate
+--expect|--expect
+--why|--why
+--log|--log
+--chart|--chart
+|файл сценария
+CASES
+for number in 0x10 1e1 010x " 5" 5.0; do
+  run --generate "$number" >out
+  expect_failure 7 "--generate: " "--generate $number"
+  [ -s out ] && fail "--generate $number wrote an exercise"
+done
+run --generate 010 >out
+[ "$status" -eq 0 ] && grep -q "10 задач" out || fail "--generate 010 is not ten tasks: $status $(head -1 out)"
+# The help is Russian throughout.
+"$tool" --help | grep -E "Usage|Positionals|Options|OPTIONS|TEXT|REQUIRED" && fail "English words in --help"
+
+# An answer with a line that names no tick, against a run with none, differs (status 4).
+printf 'interval 0\ntick 3\n' >no-ticks.scenario
+"$tool" no-ticks.scenario --log no-ticks.tsv 2>/dev/null
+printf 'not a tick\n' >>no-ticks.tsv
+run no-ticks.scenario --expect no-ticks.tsv >out
+[ "$status" -eq 4 ] || fail "an answer line with no tick: status $status, not 4 ($(cat err))"
+grep -q "ответ расходится с проигрыванием" err || fail "an answer line with no tick: $(cat err)"
 
 # An interrupted run leaves no temporary file.
 { echo 'add A 1000000 1'; echo 'add B 1000000 1'; echo start; echo 'tick 600000'; } >slow.scenario

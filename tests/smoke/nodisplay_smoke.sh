@@ -7,7 +7,8 @@ program=$1
 line="Планировщику заданий нужен графический дисплей, а его не удалось открыть"
 work=$(mktemp -d)
 xvfb=""
-trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'status=$?; [ "$status" -eq 0 ] || [ ! -s "$work/xvfb.log" ] || { echo "Xvfb said:"; cat "$work/xvfb.log"; }
+      [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 
 run_without_display() { # DISPLAY, what the output must be (or end with, for "tail")
   local output status
@@ -26,9 +27,9 @@ run_without_display "$work/no-such-server:0" whole
 # may come first.
 xauth -q -f "$work/cookies" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
 mkfifo "$work/fifo"
-Xvfb -displayfd 3 -auth "$work/cookies" -nolisten tcp 3>"$work/fifo" 2>/dev/null &
+Xvfb -displayfd 3 -auth "$work/cookies" -nolisten tcp 3>"$work/fifo" 2>"$work/xvfb.log" &
 xvfb=$!
-read -r display <"$work/fifo"
+read -r display <"$work/fifo" || { echo "Xvfb could not start"; exit 1; }
 touch "$work/no-cookies"
 run_without_display ":$display" tail
 echo "no display: one line, status 1"

@@ -21,7 +21,7 @@ else
   "$program" &
 fi
 app=$!
-trap 'kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'status=$?; kill "$app" 2>/dev/null || true; stop_xvfb "$status"; rm -rf "$work"' EXIT
 
 info=""
 for _ in $(seq 100); do

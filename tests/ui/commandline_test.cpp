@@ -40,6 +40,7 @@ private slots:
         row("a scenario file", {QStringLiteral("урок.scenario")}, TAction::OpenWindow, QStringLiteral("урок.scenario"));
         row("a file after --", {QStringLiteral("--"), QStringLiteral("-x.scenario")}, TAction::OpenWindow,
             QStringLiteral("-x.scenario"));
+        row("an empty file name", {QString()}, TAction::Refuse, {}, QStringLiteral("пустое имя файла сценария"));
         row("--help", {QStringLiteral("--help")}, TAction::ShowHelp);
         row("-h", {QStringLiteral("-h")}, TAction::ShowHelp);
         row("help wins over a file", {QStringLiteral("a.scenario"), QStringLiteral("--help")}, TAction::ShowHelp);

@@ -1,6 +1,7 @@
 #include "errorreport.h"
 #include "qtext.h"
 
+#include <QMessageBox>
 #include <QTest>
 
 class TErrorReportTest : public QObject {
@@ -48,6 +49,43 @@ private slots:
         QCOMPARE(withFullStop(message), shown);
     }
 
+    void readableMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString word200(200, u'ж');
+        QTest::newRow("short message as it is")
+            << QStringLiteral("Не удалось: нет доступа.") << QStringLiteral("Не удалось: нет доступа.");
+        QTest::newRow("a word of 200 characters kept") << QStringLiteral("имя ") + word200 + QStringLiteral(" конец")
+                                                       << QStringLiteral("имя ") + word200 + QStringLiteral(" конец");
+        QTest::newRow("a 1 MiB word cut after 200")
+            << QStringLiteral("«") + QString(1 << 20, u'x') + QStringLiteral("» и дальше")
+            << QStringLiteral("«") + QString(199, u'x') + QStringLiteral("… и дальше");
+        QTest::newRow("many short words cut after 1000")
+            << QStringLiteral("слово ").repeated(400) << QStringLiteral("слово ").repeated(400).left(1000) + u'…';
+        QString pairs;
+        for (int i = 0; i < 150; ++i)
+            pairs += QStringLiteral("😀");
+        QTest::newRow("no half of a pair") << u'a' + pairs << u'a' + pairs.left(198) + u'…';
+    }
+    void readableMessage()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(::readableMessage(message), shown);
+    }
+
+    // The box itself shows the readable text.
+    void theBoxShowsTheReadableText()
+    {
+        QString shown;
+        TErrorReport::answerWith([&](const QMessageBox& box) { shown = box.text(); });
+        TErrorReport report(nullptr);
+        report.report(toStdString(QStringLiteral("Файл «") + QString(5000, u'я') + QStringLiteral("»")).c_str());
+        TErrorReport::answerWith({});
+        QCOMPARE(shown, QStringLiteral("Файл «") + QString(199, u'я') + QStringLiteral("…"));
+    }
+
     void timeSeparatorOfLocale_data()
     {
         QTest::addColumn<QString>("locale");
@@ -64,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TErrorReportTest)
+QTEST_MAIN(TErrorReportTest)
 #include "errorreport_test.moc"

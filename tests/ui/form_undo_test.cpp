@@ -5,6 +5,7 @@
 #include "timelineview.h"
 
 #include <QAction>
+#include <QToolTip>
 
 #include <random>
 
@@ -56,30 +57,51 @@ private:
     }
     void undoKeys(int times = 1) { press(Qt::Key_Z, Qt::ControlModifier, times); }
 
-    // The journal's commands up to `steps` steps, a step being a tick or a command.
+    // Walks the journal's commands, one tick at a time, as the steps a user
+    // undoes: a tick that logs rows, a command other than a stop, or the
+    // first of consecutive ticks on an empty list. `take(command, isStep)`
+    // returns false to end the walk.
+    template <class Take> static void walkSteps(const std::string& journal, Take&& take)
+    {
+        TSession session;
+        session.writeLogHeader();
+        TScenarioPlayer player(session, [](int, const std::string&) {});
+        bool afterEmptyTick = false;
+        for (const TCommand& command : parseScenario(journal)) {
+            const bool tick = command.kind == TCommand::Kind::tick;
+            const bool clock = command.kind == TCommand::Kind::clock;
+            for (std::int64_t i = 0; i < (tick ? command.count : 1); ++i) {
+                TCommand single = command;
+                single.count = tick ? 1 : command.count;
+                const bool empty = tick && session.scheduler().tasks().count() == 0;
+                const bool step = tick ? !(empty && afterEmptyTick) : !clock && command.kind != TCommand::Kind::stop;
+                if (!take(single, step))
+                    return;
+                player.perform(single);
+                if (!clock)
+                    afterEmptyTick = empty;
+            }
+        }
+    }
+    // The journal's commands up to `steps` steps, with what is kept with the last.
     static std::vector<TCommand> cutAt(const std::string& journal, std::int64_t steps)
     {
         std::vector<TCommand> cut;
-        for (TCommand command : parseScenario(journal)) {
-            if (command.kind == TCommand::Kind::clock) {
-                cut.push_back(command);
-                continue;
-            }
-            const std::int64_t taken = command.kind == TCommand::Kind::tick ? command.count : 1;
-            if (steps == 0)
-                break;
-            if (command.kind == TCommand::Kind::tick)
-                command.count = std::min(taken, steps);
-            steps -= command.kind == TCommand::Kind::tick ? command.count : 1;
+        walkSteps(journal, [&](const TCommand& command, bool step) {
+            if (step && steps-- == 0)
+                return false;
             cut.push_back(command);
-        }
+            return true;
+        });
         return cut;
     }
     static std::int64_t stepsOf(const std::string& journal)
     {
         std::int64_t steps = 0;
-        for (const TCommand& command : parseScenario(journal))
-            steps += command.kind == TCommand::Kind::tick ? command.count : command.kind != TCommand::Kind::clock;
+        walkSteps(journal, [&](const TCommand&, bool step) {
+            steps += step;
+            return true;
+        });
         return steps;
     }
 
@@ -287,12 +309,37 @@ private slots:
         QCOMPARE(journal(), journalBefore);
         QVERIFY(scheduler().ticking());
         QCOMPARE(form_->accessibleDescription(), QStringLiteral("Сначала остановите моделирование"));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Сначала остановите моделирование"));
         click("btnStop");
         focusGrid();
         undoKeys();
         QCOMPARE(form_->accessibleDescription(), QString());
+        QVERIFY(!QToolTip::isVisible());
         QCOMPARE(
             windowState(), replayedState(cutAt(journalBefore.toStdString(), stepsOf(journalBefore.toStdString()))));
+    }
+
+    // The tasks all finished, the ticks went on over the empty list, the user
+    // stopped: one undo goes back to the last tick that logged rows, a second
+    // one brings the last task back.
+    void afterARunThatEmptiedTheListOneUndoReachesItsLastRows()
+    {
+        addTask(QStringLiteral("Альфа"), 2, 10);
+        click("btnname");
+        tick(3);
+        const QString lastRows = windowState();
+        tick(15);
+        click("btnStop");
+        focusGrid();
+        QCOMPARE(form_->statistics().ticks(), 18);
+        undoKeys();
+        QTRY_COMPARE(form_->statistics().ticks(), 3);
+        QCOMPARE(windowState().section(u'\n', 6), lastRows.section(u'\n', 6));
+        QCOMPARE(listLines(), QStringList());
+        undoKeys();
+        QTRY_COMPARE(form_->statistics().ticks(), 2);
+        QCOMPARE(listLines().size(), 1);
     }
 
     void undoInAFocusedTextFieldUndoesTypingOnly()

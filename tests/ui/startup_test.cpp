@@ -33,6 +33,31 @@ private slots:
         QCOMPARE(placeWithin({280, 176}, {625, 367}, available), position);
     }
 
+    // The analysis window (960x640) beside the main window's frame (625x367).
+    void besideTheMainWindow_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("frame");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("room on the right") << QRect(0, 0, 1920, 1080) << QPoint(280, 176) << QPoint(913, 176);
+        QTest::newRow("room below only") << QRect(0, 0, 1000, 1200) << QPoint(280, 176) << QPoint(40, 551);
+        QTest::newRow("room on the left only") << QRect(0, 0, 2000, 800) << QPoint(1000, 100) << QPoint(32, 100);
+        QTest::newRow("room above only") << QRect(0, 0, 1000, 1200) << QPoint(280, 700) << QPoint(40, 52);
+        QTest::newRow("second screen to the right")
+            << QRect(1920, 0, 2560, 1440) << QPoint(2200, 176) << QPoint(2833, 176);
+        QTest::newRow("no room anywhere: the corner that covers least")
+            << QRect(0, 0, 1280, 1024) << QPoint(280, 176) << QPoint(320, 384);
+    }
+    void besideTheMainWindow()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, frame);
+        QFETCH(QPoint, position);
+        const QPoint placed = placeBeside(QRect(frame, QSize(625, 367)), {960, 640}, available);
+        QCOMPARE(placed, position);
+        QVERIFY(available.contains(QRect(placed, QSize(960, 640))));
+    }
+
     void scaleThatFits_data()
     {
         QTest::addColumn<QSize>("area");

@@ -137,22 +137,25 @@ void TAnalysisWindow::refresh()
     statisticsModel_->refresh();
 }
 
-void TAnalysisWindow::placeBeside(const QRect& frame)
+void TAnalysisWindow::placeBeside(const QRect& frame, bool shrinkToFit)
+{
+    const QRect available = screen()->availableGeometry();
+    if (shrinkToFit)
+        shrinkToRoomBelow(frame, available);
+    move(::placeBeside(frame, frameGeometry().size(), available));
+}
+
+void TAnalysisWindow::shrinkToRoomBelow(const QRect& frame, const QRect& available)
 {
     constexpr int gap = 8;
-    const QRect available = screen()->availableGeometry();
-    QPoint place(frame.right() + gap, frame.top());
     const QSize decoration = frameGeometry().size() - size();
+    const QSize whole = frameGeometry().size();
+    if (frame.right() + gap + whole.width() <= available.right()
+        || frame.bottom() + gap + whole.height() <= available.bottom())
+        return;
     const int roomBelow = available.bottom() - frame.bottom() - gap - decoration.height();
-    if (place.x() + width() > available.right()) {
-        if (frame.left() - gap - width() >= available.left())
-            place.setX(frame.left() - gap - width());
-        else if (roomBelow >= leastSize.height()) {
-            resize(std::min(width(), available.width() - decoration.width()), std::min(height(), roomBelow));
-            place = QPoint(frame.left(), frame.bottom() + gap);
-        }
-    }
-    move(placeWithin(place, frameGeometry().size(), available));
+    if (roomBelow >= leastSize.height())
+        resize(std::min(width(), available.width() - decoration.width()), std::min(height(), roomBelow));
 }
 
 void TAnalysisWindow::showAndRaise()

@@ -43,10 +43,13 @@ public:
 
     // Shows the run as it is now.
     void refresh();
-    // Moves the window to the right of `frame`, or to its left when there
-    // is no room on the right, or below it, made smaller to fit, when there
-    // is room on neither side; and wholly onto the screen.
-    void placeBeside(const QRect& frame);
+    // Moves the window beside `frame` (right of it, else below, else where
+    // it covers the least of it), wholly onto the screen's available area,
+    // for when the window system leaves placement to the program.
+    // With `shrinkToFit` (a projector's layout), a window that has room
+    // neither right of `frame` nor below it is first made smaller to take
+    // the room below, when that is at least its least size.
+    void placeBeside(const QRect& frame, bool shrinkToFit = false);
     // Opens the window, or brings it to the front.
     void showAndRaise();
     void setLinks(TLinks links) { links_ = std::move(links); }
@@ -80,6 +83,7 @@ private:
     QTableView* createStatisticsView();
     void selectRowsOfTicks(int firstTick, int lastTick);
     void createExportActions();
+    void shrinkToRoomBelow(const QRect& frame, const QRect& available);
     template <class Export> void exportTo(const QString& path, const QString& what, Export&& write);
 
     TSession& session_;

@@ -1,0 +1,65 @@
+// An answer checked against a replay: the input is a scenario, a NUL byte
+// and the answer (the corpus pairs each worked example with its log and
+// statistics). Whatever the answer holds, the check gives a verdict or a
+// reading failure, and a difference always names where it is.
+#include "answercheck.h"
+#include "choicetracker.h"
+#include "exitstatus.h"
+#include "replayrun.h"
+#include "scenario.h"
+#include "scenariocheck.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t fuzzTickLimit = 1 << 14;
+
+void require(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "%s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t split = input.find('\0');
+    if (split == std::string_view::npos)
+        return 0;
+    const std::string_view scenario = input.substr(0, split);
+    const std::string_view answer = input.substr(split + 1);
+    std::vector<TCommand> commands;
+    try {
+        TScenarioCheck check(fuzzTickLimit);
+        std::string_view rest = scenario;
+        for (int line = 1; !rest.empty(); ++line) {
+            const std::size_t end = std::min(rest.find('\n'), rest.size());
+            check.line(rest.substr(0, end), line);
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+        commands = parseScenario(scenario);
+    } catch (const TScenarioError&) {
+        return 0;
+    }
+    TReplay replay([](int, const std::string&) {});
+    TChoiceTracker choices(nullptr);
+    replay.addObserver(&choices);
+    replay.run(commands);
+    try {
+        const TAnswerVerdict verdict = checkAnswer(answer, "answer", replay, choices);
+        require(verdict.matches || !verdict.summary.empty(), "a difference that names no tick or task");
+        require(verdict.matches || !verdict.report.empty(), "a difference with no report");
+    } catch (const TReplayFailure& failure) {
+        require(failure.status() == replayUnreadable, "an answer failed with another status");
+    }
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "scenario.h"
+#include "scenarioplayer.h"
+#include "session.h"
+#include "taskstatistics.h"
+
+#include "gtestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RecordsCase : test_support::TNamedCase {
+    const char* scenario;
+    const char* records; // each record as "name added left", "-" for a task still listed
+    std::vector<int> lanesOfLastTick;
+};
+
+class TaskRecords : public testing::TestWithParam<RecordsCase> {
+protected:
+    TaskRecords()
+    {
+        session.writeLogHeader();
+        session.addObserver(&statistics);
+    }
+
+    void play(const char* scenario)
+    {
+        TScenarioPlayer player(session, [](int, const std::string&) {});
+        for (const TCommand& command : parseScenario(scenario))
+            player.perform(command);
+    }
+
+    std::string records() const
+    {
+        std::string text;
+        for (const TTaskRecord& record : statistics.records()) {
+            text += (text.empty() ? "" : ";") + record.task->name + " " + std::to_string(record.addedAtTick) + " "
+                + (record.leftAtTick ? std::to_string(*record.leftAtTick) : "-");
+        }
+        return text;
+    }
+
+    std::vector<int> lanesOfLastTick() const
+    {
+        std::vector<int> lanes;
+        const int tick = statistics.ticks();
+        const int first = statistics.firstRowOfTick(tick);
+        for (int row = first; row < first + statistics.rowsOfTick(tick); ++row)
+            lanes.push_back(statistics.laneOfRow(row));
+        return lanes;
+    }
+
+    TSession session;
+    TTaskStatistics statistics;
+};
+
+TEST_P(TaskRecords, EveryAddGetsARecordAndEveryRowItsTasksRecord)
+{
+    play(GetParam().scenario);
+    EXPECT_EQ(records(), GetParam().records);
+    EXPECT_EQ(lanesOfLastTick(), GetParam().lanesOfLastTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TaskRecords,
+    testing::Values(RecordsCase {{"AddsBetweenRemovalsAndTicks"},
+                        "add A 9 1\nadd B 9 1\nadd \"\" 9 1\nremove 0\nadd C 9 1\ninterval 100\nstart\ntick 2\n"
+                        "add D 9 1\nremove 1\nadd E 9 1\ntick 1\n",
+                        "A 0 0;B 0 -;C 0 2;D 2 -;E 2 -", {1, 3, 4}},
+        RecordsCase {{"AnAddAfterATickRemovedTheRunningTask"},
+            "add A 2 20\nadd B 9 1\ninterval 100\nstart\ntick 3\nadd C 9 1\ntick 1\n", "A 0 3;B 0 -;C 3 -", {1, 2}},
+        RecordsCase {{"AddsAfterTheListEmptied"},
+            "add A 2 1\ninterval 100\nstart\ntick 4\nadd B 9 1\nadd C 9 1\ntick 1\n", "A 0 3;B 4 -;C 4 -", {1, 2}}),
+    test_support::TCaseName());
+
+} // namespace
