@@ -121,13 +121,10 @@ private slots:
         QAccessibleTableInterface* table
             = QAccessible::queryAccessibleInterface(&window.statisticsView())->tableInterface();
         QVERIFY(table);
-        for (const auto& [row, name] :
-            {std::pair {0, QStringLiteral("Альфа")}, std::pair {1, QStringLiteral("Бета")}}) {
-            const QList<QAccessibleInterface*> headers
-                = table->cellAt(row, TStatisticsModel::runningColumn)->tableCellInterface()->rowHeaderCells();
-            QCOMPARE(headers.size(), 1);
-            QCOMPARE(headers[0]->text(QAccessible::Name), name);
-        }
+        // Qt makes a row's header cell anew whenever it is asked for and never
+        // deletes it; its description is what that cell shows.
+        QCOMPARE(table->rowDescription(0), QStringLiteral("Альфа"));
+        QCOMPARE(table->rowDescription(1), QStringLiteral("Бета"));
     }
 
     void theLogViewHasEveryRowAndShowsTheNewestWhileTicksRun()
