@@ -1,7 +1,8 @@
 // An answer checked against a replay: the input is a scenario, a NUL byte
 // and the answer (the corpus pairs each worked example with its log and
 // statistics). Whatever the answer holds, the check gives a verdict or a
-// reading failure, and a difference always names where it is.
+// reading failure, a difference always names where it is, and only a match
+// scores the whole.
 #include "answercheck.h"
 #include "choicetracker.h"
 #include "exitstatus.h"
@@ -58,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TAnswerVerdict verdict = checkAnswer(answer, "answer", replay, choices);
         require(verdict.matches || !verdict.summary.empty(), "a difference that names no tick or task");
         require(verdict.matches || !verdict.report.empty(), "a difference with no report");
+        require(verdict.fraction() >= 0 && verdict.fraction() <= 1, "a share outside 0 to 1");
+        require((verdict.fraction() == 1.0) == verdict.matches, "the whole for a difference, or less for a match");
     } catch (const TReplayFailure& failure) {
         require(failure.status() == replayUnreadable, "an answer failed with another status");
     }

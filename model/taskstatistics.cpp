@@ -134,10 +134,13 @@ void TTaskStatistics::tick(const TSession& session)
     tickIndex_.append(outcome.firstRow, outcome.rows);
     countRows(session, outcome.firstRow, outcome.rows);
     countCuts(session);
+    actionTicks_ += outcome.currentLine >= 0 && !outcome.runEnded;
+    choiceTicks_ += outcome.chose && outcome.currentLine >= 0;
     if (outcome.removed) {
         TTaskRecord& record = recordOfLine(outcome.currentLine);
         if (!record.leftAtTick)
             record.leftAtTick = ticks();
+        record.ranToEnd = scheduler.currentTask()->opCount <= 0;
         listed_.erase(listed_.begin() + outcome.currentLine);
     }
     running_ = scheduler.running();

@@ -20,6 +20,7 @@ struct TTaskRecord {
     int waitingTicks = 0;
     int runningTicks = 0;
     int cuts = 0; // runs ended while it stayed listed: interrupted, blocked, or cut by a new start
+    bool ranToEnd = false; // a tick removed it with no actions left
     int longestReadyRun = 0; // the most consecutive ticks it was logged "Готов"
     int readyRun = 0; // the consecutive "Готов" ticks up to its last row
 };
@@ -37,6 +38,11 @@ public:
     // One record per task ever added, in the order added.
     const std::vector<TTaskRecord>& records() const { return records_; }
     int ticks() const { return tickIndex_.ticks(); }
+    // Ticks in which the current task did an action (not the tick that
+    // found it finished, blocked or of priority 0).
+    int actionTicks() const { return actionTicks_; }
+    // Ticks that began by choosing a task (not those that found the list empty).
+    int choiceTicks() const { return choiceTicks_; }
     // False once memory ran out while keeping the records: they stop there.
     bool complete() const { return complete_; }
 
@@ -70,6 +76,8 @@ private:
     std::deque<std::uint32_t> laneOfRow_; // from row 1
     TTickIndex tickIndex_;
     const TTask* cutByStart_ = nullptr;
+    int actionTicks_ = 0;
+    int choiceTicks_ = 0;
     bool running_ = false;
     bool complete_ = true;
 };

@@ -5,11 +5,13 @@
 #include "exitstatus.h"
 #include "outputs.h"
 #include "replayrun.h"
+#include "russianplural.h"
 #include "safetext.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -80,10 +82,22 @@ public:
         return left && *left == tick;
     }
     const TChoiceTracker& choices() const { return choices_; }
+    // A name the exercise's tasks had at some tick or have at the end.
+    bool hasTask(const std::string& name) const
+    {
+        if (names_.empty()) {
+            for (int row = 1; row < log().rowCount(); ++row)
+                names_.insert(tsvText(log().cell(0, row)));
+            for (const TTaskRecord& record : replay_.records())
+                names_.insert(tsvText(record.task->name));
+        }
+        return names_.count(name) > 0;
+    }
 
 private:
     const TReplay& replay_;
     const TChoiceTracker& choices_;
+    mutable std::set<std::string> names_;
 };
 
 // The rule broken where the answer has `given` running at `tick`.
@@ -135,7 +149,11 @@ std::string shown(const TName& name)
     return name ? terminalText(*name, 60) : std::string("-");
 }
 
-// The two-column form: tick and running task.
+struct TUnreadable {
+    std::string reason;
+};
+
+// The two-column form: tick and running task. Throws TUnreadable.
 std::map<int, TName> readTwoColumns(const std::vector<std::string_view>& lines, const std::string& source)
 {
     std::map<int, TName> given;
@@ -149,14 +167,13 @@ std::map<int, TName> readTwoColumns(const std::vector<std::string_view>& lines, 
         if (number.empty() || number.size() > 9) {
             if (i == 0)
                 continue; // a header
-            throw TReplayFailure(replayUnreadable,
-                terminalText(source, 200) + ":" + std::to_string(i + 1)
-                    + ": ожидается номер такта: " + terminalText(line, 60));
+            throw TUnreadable {terminalText(source, 200) + ":" + std::to_string(i + 1)
+                + ": ожидается номер такта: " + terminalText(line, 60)};
         }
         const int tick = std::stoi(std::string(number));
         if (tick <= lastTick)
-            throw TReplayFailure(replayUnreadable,
-                terminalText(source, 200) + ":" + std::to_string(i + 1) + ": такты должны идти по возрастанию");
+            throw TUnreadable {
+                terminalText(source, 200) + ":" + std::to_string(i + 1) + ": такты должны идти по возрастанию"};
         lastTick = tick;
         std::string_view name = digits == std::string_view::npos ? std::string_view() : line.substr(digits);
         const std::size_t from = name.find_first_not_of(" \t");
@@ -166,13 +183,43 @@ std::map<int, TName> readTwoColumns(const std::vector<std::string_view>& lines, 
     return given;
 }
 
-TAnswerVerdict differenceAt(int tick, const std::string& context, TRule rule)
+std::string foreignTaskText(const std::string& name)
+{
+    return "Задачи «" + terminalText(name, 60)
+        + "» в упражнении нет: возможно, это ответ к упражнению другого студента.\n";
+}
+
+// The report of the first difference: the rows around it, then the rule
+// broken, or the task the exercise does not have.
+TAnswerVerdict differenceAt(int tick, const std::string& context, TRule rule, const TName& foreign)
 {
     TAnswerVerdict verdict;
+    verdict.firstWrongTick = tick;
+    verdict.rule = foreign ? TRule::foreignTask : rule;
     verdict.summary = "ответ расходится с проигрыванием на такте " + std::to_string(tick);
-    verdict.report
-        = "Расхождение на такте " + std::to_string(tick) + ".\n" + context + "Правило: " + ruleText(rule) + ".\n";
+    verdict.report = "Расхождение на такте " + std::to_string(tick) + ".\n" + context
+        + (foreign ? foreignTaskText(*foreign) : "Правило: " + std::string(ruleText(rule)) + ".\n");
     return verdict;
+}
+
+TAnswerVerdict matchOf(const std::string& what)
+{
+    TAnswerVerdict verdict;
+    verdict.matches = true;
+    verdict.report = "Ответ совпадает с проигрыванием: " + what + ".\n";
+    return verdict;
+}
+
+// The ticks from 1 to `last`, counted right where `right(tick)` holds.
+template <class Right> void countTicks(TAnswerVerdict& verdict, int ticks, int last, Right&& right)
+{
+    verdict.ticks = ticks;
+    verdict.parts = std::max(ticks, last);
+    int rightTicks = 0;
+    for (int tick = 1; tick <= verdict.parts; ++tick)
+        rightTicks += right(tick);
+    verdict.partsRight = rightTicks;
+    verdict.ticksRight = rightTicks;
 }
 
 TAnswerVerdict checkTwoColumns(
@@ -183,7 +230,13 @@ TAnswerVerdict checkTwoColumns(
         const auto found = given.find(tick);
         return found == given.end() ? TName() : found->second;
     };
+    TName foreign;
+    for (const auto& [tick, name] : given) {
+        if (!foreign && name && !expected.hasTask(*name))
+            foreign = name;
+    }
     const int last = std::max(expected.ticks(), given.empty() ? 0 : given.rbegin()->first);
+    TAnswerVerdict verdict = matchOf(ticksCount(expected.ticks()));
     for (int tick = 1; tick <= last; ++tick) {
         if (expected.running(tick) == givenAt(tick))
             continue;
@@ -194,9 +247,11 @@ TAnswerVerdict checkTwoColumns(
             context += mark + std::to_string(around) + "\t" + shown(expected.running(around)) + "\n";
             answer += mark + std::to_string(around) + "\t" + shown(givenAt(around)) + "\n";
         }
-        return differenceAt(tick, context + answer, ruleBroken(expected, tick, givenAt(tick)));
+        verdict = differenceAt(tick, context + answer, ruleBroken(expected, tick, givenAt(tick)), foreign);
+        break;
     }
-    return {true, "Ответ совпадает с проигрыванием: " + std::to_string(expected.ticks()) + " тактов.\n", {}};
+    countTicks(verdict, expected.ticks(), last, [&](int tick) { return expected.running(tick) == givenAt(tick); });
+    return verdict;
 }
 
 int tickOfLogLine(std::string_view line)
@@ -206,27 +261,71 @@ int tickOfLogLine(std::string_view line)
     return number.empty() || number.size() > 9 ? 0 : std::stoi(std::string(number));
 }
 
+std::vector<std::string_view> cellViewsOf(std::string_view line)
+{
+    std::vector<std::string_view> cells;
+    for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos; line.remove_prefix(tab + 1))
+        cells.push_back(line.substr(0, tab));
+    cells.push_back(line);
+    return cells;
+}
+
 // The name in a log line whose status is "Выполняется", for the rule.
 TName runningInLines(const std::vector<std::string_view>& lines, int tick)
 {
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (tickOfLogLine(lines[i]) != tick)
             continue;
-        std::vector<std::string_view> cells;
-        std::string_view rest = lines[i];
-        for (std::size_t tab; (tab = rest.find('\t')) != std::string_view::npos; rest.remove_prefix(tab + 1))
-            cells.push_back(rest.substr(0, tab));
-        cells.push_back(rest);
+        const std::vector<std::string_view> cells = cellViewsOf(lines[i]);
         if (cells.size() >= 4 && cells[3] == statusWord(TTaskStatus::running))
             return std::string(cells[1]);
     }
     return std::nullopt;
 }
 
+// The log form's lines of each tick, by the tick number they start with.
+std::map<int, std::vector<std::string_view>> logLinesByTick(const std::vector<std::string_view>& lines)
+{
+    std::map<int, std::vector<std::string_view>> byTick;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        byTick[tickOfLogLine(lines[i])].push_back(lines[i]);
+    return byTick;
+}
+
+TName foreignInLog(const std::vector<std::string_view>& lines, const TExpected& expected)
+{
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string_view> cells = cellViewsOf(lines[i]);
+        if (cells.size() >= 2 && !cells[1].empty() && !expected.hasTask(std::string(cells[1])))
+            return std::string(cells[1]);
+    }
+    return std::nullopt;
+}
+
+void countLogTicks(TAnswerVerdict& verdict, const std::vector<std::string_view>& lines, const TReplay& replay)
+{
+    const std::map<int, std::vector<std::string_view>> given = logLinesByTick(lines);
+    const int last = given.empty() ? 0 : given.rbegin()->first;
+    countTicks(verdict, replay.ticks(), last, [&](int tick) {
+        const auto found = given.find(tick);
+        const int rows = replay.statistics().rowsOfTick(tick);
+        const std::size_t givenRows = found == given.end() ? 0 : found->second.size();
+        if (tick > replay.ticks() || givenRows != static_cast<std::size_t>(rows))
+            return tick > replay.ticks() && givenRows == 0;
+        const int first = replay.statistics().firstRowOfTick(tick);
+        for (int row = 0; row < rows; ++row) {
+            if (logTsvRow(replay, first + row) != found->second[static_cast<std::size_t>(row)])
+                return false;
+        }
+        return true;
+    });
+}
+
 TAnswerVerdict checkLog(const std::vector<std::string_view>& lines, const TReplay& replay, const TExpected& expected)
 {
     const int rows = replay.scheduler().log().rowCount();
     const int total = std::max(rows, static_cast<int>(lines.size()));
+    TAnswerVerdict verdict = matchOf(ticksCount(expected.ticks()));
     for (int row = 0; row < total; ++row) {
         const std::string want = row < rows ? logTsvRow(replay, row) : std::string();
         const std::string_view got = static_cast<std::size_t>(row) < lines.size() ? lines[row] : std::string_view();
@@ -245,30 +344,65 @@ TAnswerVerdict checkLog(const std::vector<std::string_view>& lines, const TRepla
         }
         const TName given = runningInLines(lines, tick);
         const TRule rule = given == expected.running(tick) ? TRule::logRows : ruleBroken(expected, tick, given);
-        return differenceAt(tick, context + answer, rule);
+        verdict = differenceAt(tick, context + answer, rule, foreignInLog(lines, expected));
+        break;
     }
-    return {true, "Ответ совпадает с проигрыванием: " + std::to_string(expected.ticks()) + " тактов.\n", {}};
+    countLogTicks(verdict, lines, replay);
+    return verdict;
 }
 
 std::vector<std::string> cellsOf(std::string_view line)
 {
     std::vector<std::string> cells;
-    for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos; line.remove_prefix(tab + 1))
-        cells.emplace_back(line.substr(0, tab));
-    cells.emplace_back(line);
+    for (const std::string_view cell : cellViewsOf(line))
+        cells.emplace_back(cell);
     return cells;
 }
 
-TAnswerVerdict checkStatistics(const std::vector<std::string_view>& lines, const TReplay& replay)
+// The rows and columns the answer is checked on: all of them, or the first
+// eight columns of the tasks' rows (and of the averages if the answer has
+// them) for an answer in the form the statistics once had.
+std::vector<std::vector<std::string>> statisticsWanted(
+    const std::vector<std::string_view>& lines, const TReplay& replay)
 {
-    const std::vector<std::string> rows = statsTsvRows(replay);
-    const std::vector<std::string> header = cellsOf(rows[0]);
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& row : statsTsvRows(replay))
+        rows.push_back(cellsOf(row));
+    if (lines[0] == statsTsvRows(replay)[0])
+        return rows;
+    const bool withAverages = lines.size() == rows.size() && lines.back().starts_with(statsAveragesName);
+    if (!withAverages)
+        rows.pop_back();
+    for (std::vector<std::string>& row : rows)
+        row.resize(statsFirstColumns);
+    return rows;
+}
+
+void countCells(TAnswerVerdict& verdict, const std::vector<std::vector<std::string>>& want,
+    const std::vector<std::string_view>& lines)
+{
+    for (std::size_t row = 1; row < std::max(want.size(), lines.size()); ++row) {
+        const std::vector<std::string> got = row < lines.size() ? cellsOf(lines[row]) : std::vector<std::string>();
+        const std::size_t width = std::max(row < want.size() ? want[row].size() : 0, got.size());
+        verdict.parts += static_cast<long long>(width);
+        for (std::size_t cell = 0; row < want.size() && cell < want[row].size() && cell < got.size(); ++cell)
+            verdict.partsRight += want[row][cell] == got[cell];
+    }
+}
+
+TAnswerVerdict checkStatistics(
+    const std::vector<std::string_view>& lines, const TReplay& replay, const TExpected& expected)
+{
+    const std::vector<std::vector<std::string>> rows = statisticsWanted(lines, replay);
+    const std::vector<std::string>& header = rows[0];
+    TAnswerVerdict verdict
+        = matchOf("статистика " + countOf(static_cast<long long>(replay.records().size()), "задачи", "задач", "задач"));
     for (std::size_t row = 1; row < std::max(rows.size(), lines.size()); ++row) {
-        const std::vector<std::string> want = row < rows.size() ? cellsOf(rows[row]) : std::vector<std::string>();
+        const std::vector<std::string> want = row < rows.size() ? rows[row] : std::vector<std::string>();
         const std::vector<std::string> got = row < lines.size() ? cellsOf(lines[row]) : std::vector<std::string>();
         if (want == got)
             continue;
-        TAnswerVerdict verdict;
+        verdict.matches = false;
         const std::string task = terminalText(want.empty() ? got[0] : want[0], 60);
         verdict.summary = "ответ расходится с проигрыванием в статистике задачи «" + task + "»";
         std::string detail;
@@ -282,21 +416,106 @@ TAnswerVerdict checkStatistics(const std::vector<std::string_view>& lines, const
         }
         verdict.report
             = "Расхождение в строке " + std::to_string(row + 1) + ", задача «" + task + "»: " + detail + ".\n";
-        return verdict;
+        break;
     }
-    return {true, "Ответ совпадает с проигрыванием: статистика " + std::to_string(rows.size() - 1) + " задач.\n", {}};
+    for (std::size_t row = 1; !verdict.matches && row < lines.size(); ++row) {
+        const std::string name = cellsOf(lines[row])[0];
+        if (name != statsAveragesName && !expected.hasTask(name)) {
+            verdict.rule = TRule::foreignTask;
+            verdict.report += foreignTaskText(name);
+            break;
+        }
+    }
+    verdict.form = TAnswerForm::statistics;
+    verdict.ticks = replay.ticks();
+    countCells(verdict, rows, lines);
+    return verdict;
+}
+
+bool isStatisticsHeader(std::string_view line, const TReplay& replay)
+{
+    const std::string full = statsTsvRows(replay)[0];
+    if (line == full)
+        return true;
+    std::size_t end = 0;
+    for (std::size_t column = 0; column < statsFirstColumns; ++column)
+        end = full.find('\t', end + (column > 0));
+    return line == std::string_view(full).substr(0, end);
+}
+
+bool isBlank(const std::vector<std::string_view>& lines)
+{
+    return std::all_of(lines.begin(), lines.end(),
+        [](std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; });
+}
+
+TAnswerVerdict emptyAnswer(const TReplay& replay)
+{
+    if (replay.ticks() == 0)
+        return matchOf(ticksCount(0));
+    TAnswerVerdict verdict;
+    verdict.ticks = replay.ticks();
+    verdict.ticksRight = 0;
+    verdict.parts = replay.ticks();
+    verdict.firstWrongTick = 1;
+    verdict.summary = "ответ пуст";
+    verdict.report
+        = "Ответ пуст: в нём нет ни одного такта, а проигрывание длится " + ticksCount(replay.ticks()) + ".\n";
+    return verdict;
+}
+
+// An answer that differs never scores the whole: lines out of the order of
+// their ticks, or with no tick to read, are counted against the first
+// tick that differs, as no tick of their own holds them.
+TAnswerVerdict settled(TAnswerVerdict verdict)
+{
+    if (!verdict.matches && verdict.readable && verdict.parts > 0 && verdict.partsRight >= verdict.parts) {
+        verdict.partsRight = verdict.parts - 1;
+        if (verdict.ticksRight)
+            verdict.ticksRight = static_cast<int>(verdict.partsRight);
+    }
+    return verdict;
 }
 
 } // namespace
+
+double TAnswerVerdict::fraction() const
+{
+    if (matches)
+        return 1.0;
+    if (parts <= 0)
+        return 0.0;
+    return static_cast<double>(partsRight) / static_cast<double>(parts);
+}
+
+TAnswerVerdict unreadableAnswer(const std::string& reason)
+{
+    TAnswerVerdict verdict;
+    verdict.readable = false;
+    verdict.summary = reason;
+    verdict.report = "Ответ не читается: " + reason + ".\n";
+    return verdict;
+}
 
 TAnswerVerdict checkAnswer(
     std::string_view answer, const std::string& source, const TReplay& replay, const TChoiceTracker& choices)
 {
     const std::vector<std::string_view> lines = linesOf(answer);
     const TExpected expected(replay, choices);
-    if (!lines.empty() && lines[0] == logTsvRow(replay, 0))
-        return checkLog(lines, replay, expected);
-    if (!lines.empty() && lines[0] == statsTsvRows(replay)[0])
-        return checkStatistics(lines, replay);
-    return checkTwoColumns(lines, source, expected);
+    if (isBlank(lines))
+        return emptyAnswer(replay);
+    if (lines[0] == logTsvRow(replay, 0)) {
+        TAnswerVerdict verdict = checkLog(lines, replay, expected);
+        verdict.form = TAnswerForm::log;
+        return settled(verdict);
+    }
+    if (isStatisticsHeader(lines[0], replay))
+        return settled(checkStatistics(lines, replay, expected));
+    try {
+        return settled(checkTwoColumns(lines, source, expected));
+    } catch (const TUnreadable& unreadable) {
+        TAnswerVerdict verdict = unreadableAnswer(unreadable.reason);
+        verdict.ticks = replay.ticks();
+        return verdict;
+    }
 }

@@ -16,6 +16,25 @@ const char* ruleText(TRule rule)
     case TRule::emptyList: return "при пустом списке ничего не выполняется";
     case TRule::logRows:
         return "каждый такт записывает все задачи списка в его порядке, с приоритетом, статусом и временем";
+    case TRule::foreignTask: return "в ответе есть задача, которой нет в упражнении";
+    }
+    return "";
+}
+
+const char* ruleCode(TRule rule)
+{
+    switch (rule) {
+    case TRule::highestPriority: return "priority";
+    case TRule::tieTopmost: return "tie";
+    case TRule::lastTickRemoves: return "last-tick";
+    case TRule::chosenTickLater: return "gap";
+    case TRule::blockedNotChosen: return "blocked";
+    case TRule::allBlocked: return "all-blocked";
+    case TRule::interruptedAfresh: return "reselect";
+    case TRule::runContinues: return "run-to-end";
+    case TRule::emptyList: return "empty-list";
+    case TRule::logRows: return "row";
+    case TRule::foreignTask: return "foreign-task";
     }
     return "";
 }

@@ -15,7 +15,14 @@ enum class TRule {
     runContinues, // a run goes on until it ends; no choice is made meanwhile
     emptyList, // with the list empty nothing runs
     logRows, // every tick logs each listed task in list order, with its priority, status and time
+    foreignTask, // not a rule: the answer names a task the exercise does not have
 };
 
 const char* ruleText(TRule rule);
+// A stable code for result forms and grade files: "priority", "tie", ...
+const char* ruleCode(TRule rule);
+// Every rule, in the order of the codes' table.
+inline constexpr TRule allRules[] = {TRule::highestPriority, TRule::tieTopmost, TRule::lastTickRemoves,
+    TRule::chosenTickLater, TRule::blockedNotChosen, TRule::allBlocked, TRule::interruptedAfresh, TRule::runContinues,
+    TRule::emptyList, TRule::logRows, TRule::foreignTask};
 TRule ruleOfChoice(TChoiceReason reason);

@@ -2,25 +2,31 @@
 
 #include "exercisegenerator.h"
 #include "safetext.h"
+#include "seedtext.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
 namespace {
 
-constexpr const char* statusesText = "Коды выхода:\n"
-                                     "  0  готово\n"
-                                     "  1  модель сообщила об ошибках, проигрывание продолжено, выводы записаны\n"
-                                     "  2  сценарий не читается или выходит за пределы; ничего не записано\n"
-                                     "  3  журнал заполнен; записано всё до этого такта\n"
-                                     "  4  ответ (--expect) не совпадает с проигрыванием\n"
-                                     "  5  вывод не записан; ни один не изменён\n"
-                                     "  6  не хватило памяти; ничего не записано\n"
-                                     "  7  командная строка не понята\n";
+constexpr const char* statusesText
+    = "Коды выхода:\n"
+      "  0  готово\n"
+      "  1  модель сообщила об ошибках, проигрывание продолжено, выводы записаны\n"
+      "  2  сценарий не читается или выходит за пределы; ничего не записано\n"
+      "  3  журнал заполнен; записано всё до этого такта\n"
+      "  4  ответ (--expect) не совпадает с проигрыванием\n"
+      "  5  вывод не записан; ни один не изменён\n"
+      "  6  не хватило памяти; ничего не записано\n"
+      "  7  командная строка не понята\n"
+      "  8  ответ (--expect) не читается ни в одном из видов\n"
+      "С --result vpl и coderunner любой ответ даёт 0; с --check-class 0 — таблица записана.\n";
 
 // Where the package put the documentation: under the prefix the program
 // itself was installed in (PREFIX/bin/scheduler-replay gives
@@ -53,8 +59,12 @@ std::string russianMessageOf(const CLI::ParseError& error, const CLI::App& app)
             extras += (extras.empty() ? "" : " ") + word;
         return "лишние или неизвестные аргументы: " + terminalText(extras, 200);
     }
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error))
-        return (option.empty() ? std::string("параметр") : option) + ": нужно одно значение";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        const CLI::Option* found = option.empty() ? nullptr : app.get_option_no_throw(optionNamed(error.what()));
+        const bool two = found && found->get_expected_min() == 2;
+        return (option.empty() ? std::string("параметр") : option)
+            + (two ? ": нужно два значения" : ": нужно одно значение");
+    }
     if (dynamic_cast<const CLI::ValidationError*>(&error))
         return terminalText(error.what(), 200); // the tool's own validators speak Russian
     if (dynamic_cast<const CLI::ConversionError*>(&error))
@@ -124,24 +134,81 @@ private:
     }
 };
 
-// --generate stands alone; --seed and --events only go with it.
-void checkCombination(const TReplayOptions& options, const CLI::Option& generate, const CLI::Option& seed,
-    const CLI::Option& events, const CLI::App& app)
+// The forms of --result, as the number of their TResultForm for CLI11.
+const CLI::Validator resultForms(
+    [](std::string& value) {
+        const char* const names[] = {"text", "json", "vpl", "coderunner"};
+        for (std::size_t form = 0; form < std::size(names); ++form) {
+            if (value == names[form]) {
+                value = std::to_string(form);
+                return std::string();
+            }
+        }
+        return "ожидается text, json, vpl или coderunner: " + terminalText(value, 60);
+    },
+    "");
+
+void refuseWith(const CLI::App& app, std::initializer_list<const char*> names, const std::string& because)
 {
-    if (!generate) {
-        if (seed || events)
-            throw TReplayFailure(replayBadArguments, "--seed и --events задают упражнение: нужен --generate N");
-        return;
+    for (const char* name : names) {
+        if (app.count(name) > 0)
+            throw TReplayFailure(
+                replayBadArguments, std::string(name[0] == '-' ? name : "файл сценария") + " лишний: " + because);
     }
+}
+
+void requireWith(const CLI::App& app, std::initializer_list<const char*> names, const char* needed)
+{
+    for (const char* name : names) {
+        if (app.count(name) > 0 && app.count(needed) == 0)
+            throw TReplayFailure(replayBadArguments, std::string(name) + " только вместе с " + needed);
+    }
+}
+
+// --generate and --check-class stand alone; the others go with what they
+// qualify.
+void checkCombination(const TReplayOptions& options, const CLI::App& app)
+{
+    requireWith(app, {"--seed", "--events", "--class"}, "--generate");
+    requireWith(app, {"--class"}, "--output-dir");
+    requireWith(app, {"--output-dir"}, "--class");
+    requireWith(app, {"--grades"}, "--check-class");
+    requireWith(app, {"--result"}, "--expect");
+    if (app.count("--max-grade") > 0 && options.result != TResultForm::vpl)
+        throw TReplayFailure(replayBadArguments, "--max-grade только вместе с --result vpl");
+    const std::initializer_list<const char*> replayOnly
+        = {"сценарий", "--log", "--stats", "--chart", "--why", "--expect"};
+    if (app.count("--check-class") > 0) {
+        refuseWith(app, replayOnly, "--check-class проверяет ответы целой группы");
+        refuseWith(app, {"--generate"}, "--check-class проверяет ответы целой группы");
+    }
+    if (!options.generate)
+        return;
     if (*options.generate < 1 || *options.generate > maxGeneratedTasks)
         throw TReplayFailure(
             replayBadArguments, "--generate: число задач от 1 до " + std::to_string(maxGeneratedTasks));
-    for (const char* name : {"сценарий", "--log", "--stats", "--chart", "--why", "--expect"}) {
-        if (app.count(name) > 0)
-            throw TReplayFailure(replayBadArguments,
-                std::string("--generate пишет упражнение и не проигрывает: ")
-                    + (name[0] == '-' ? name : "файл сценария") + " лишний");
-    }
+    refuseWith(app, replayOnly, "--generate пишет упражнение и не проигрывает");
+    if (app.count("--class") > 0)
+        refuseWith(app, {"--seed"}, "с --class зерно упражнения — логин");
+    else
+        seedOfText(options.seed);
+}
+
+// A positive decimal number, at most 1000000, with a point before its decimals.
+double gradeOf(const std::string& text)
+{
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string decimals = point == std::string::npos ? std::string("0") : text.substr(point + 1);
+    const bool digits = !whole.empty() && !decimals.empty() && whole.size() <= 7
+        && whole.find_first_not_of("0123456789") == std::string::npos
+        && decimals.find_first_not_of("0123456789") == std::string::npos;
+    const double value = digits ? std::stod(whole + "." + decimals.substr(0, 9)) : 0;
+    if (!digits || value <= 0 || value > 1000000)
+        throw TReplayFailure(replayBadArguments,
+            "--max-grade: ожидается число больше 0 и не больше 1000000, например 10 или 2.5: "
+                + terminalText(text, 60));
+    return value;
 }
 
 } // namespace
@@ -165,17 +232,39 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("--expect", options.expect,
            "Проверить ответ: журнал (как --log), статистику (как --stats) или такт и выполняемую задачу")
         ->option_text("ОТВЕТ.tsv");
-    CLI::Option* generate = app.add_option("--generate", options.generate,
-                                   "Написать упражнение из N задач на стандартный вывод вместо проигрывания")
-                                ->option_text("N")
-                                ->transform(decimal);
-    CLI::Option* seed = app.add_option("--seed", options.seed, "Зерно упражнения (по умолчанию 1)")->option_text("S");
-    CLI::Option* events
-        = app.add_flag("--events", options.events, "В упражнении: прерывания, блокировки, правки и снятия задач");
+    app.add_option("--result", options.result,
+           "Вид итога --expect: text (для человека, по умолчанию), json, vpl (оценка для VPL), coderunner")
+        ->transform(resultForms)
+        ->option_text("ВИД");
+    std::string maxGrade;
+    app.add_option("--max-grade", maxGrade, "С --result vpl: оценка верного ответа (по умолчанию 10)")
+        ->option_text("M");
+    app.add_option(
+           "--generate", options.generate, "Написать упражнение из N задач на стандартный вывод вместо проигрывания")
+        ->option_text("N")
+        ->transform(decimal);
+    app.add_option("--seed", options.seed,
+           "Зерно упражнения: десятичное число или любой текст, например логин (по умолчанию 1)")
+        ->option_text("S");
+    app.add_flag("--events", options.events, "В упражнении: прерывания, блокировки, правки и снятия задач");
+    app.add_option("--class", options.roster,
+           "С --generate: по упражнению на каждый логин списка группы (файл, логин в строке)")
+        ->option_text("СПИСОК");
+    app.add_option("--output-dir", options.outputDir, "С --class: папка для файлов ЛОГИН.scenario")
+        ->option_text("ПАПКА");
+    app.add_option("--check-class", options.checkClass,
+           "Проверить ответы группы: ИМЯ.scenario из первой папки против ответа ИМЯ.* из второй; таблица CSV")
+        ->expected(2)
+        ->option_text("УПРАЖНЕНИЯ ОТВЕТЫ");
+    app.add_option("--grades", options.grades, "С --check-class: таблица в файл, сводка на стандартный вывод")
+        ->option_text("ФАЙЛ");
     app.footer(
         std::string("Примеры:\n  scheduler-replay урок.scenario --log урок.tsv --stats урок-стат.tsv --chart урок.svg\n"
                     "  scheduler-replay --generate 5 --seed 42 --events > упражнение.scenario\n"
-                    "  scheduler-replay упражнение.scenario --expect ответ.tsv --why почему.tsv\n")
+                    "  scheduler-replay упражнение.scenario --expect ответ.tsv --why почему.tsv\n"
+                    "  scheduler-replay --generate 8 --events --class группа.txt --output-dir упражнения\n"
+                    "  scheduler-replay упражнение.scenario --expect ответ.tsv --result vpl --max-grade 5\n"
+                    "  scheduler-replay --check-class упражнения ответы --grades оценки.csv\n")
         + statusesText + "Сообщение об ошибке — одна строка «scheduler-replay: ошибка: …».\n"
         + "Формат сценария: " + installedDocDir() + "/replay.md, примеры: " + installedDocDir() + "/examples/");
     try {
@@ -189,7 +278,11 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         throw TReplayFailure(replayBadArguments, russianMessageOf(error, app));
     }
+    if (line.text)
+        return line;
     checkValues(app);
-    checkCombination(options, *generate, *seed, *events, app);
+    checkCombination(options, app);
+    if (app.count("--max-grade") > 0)
+        options.maxGrade = gradeOf(maxGrade);
     return line;
 }

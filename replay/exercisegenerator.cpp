@@ -1,6 +1,7 @@
 #include "exercisegenerator.h"
 
 #include "replayrun.h"
+#include "russianplural.h"
 #include "scenario.h"
 
 #include <algorithm>
@@ -41,18 +42,42 @@ TCommand commandOf(TCommand::Kind kind)
     return command;
 }
 
+TCommand ticksOf(std::int64_t count)
+{
+    TCommand tick = commandOf(TCommand::Kind::tick);
+    tick.count = count;
+    return tick;
+}
+
+// Whether rows `from` up to the end of `part` are the same in `whole`.
+bool sameRows(const TStatusLog& part, const TStatusLog& whole, int from)
+{
+    if (part.rowCount() > whole.rowCount())
+        return false;
+    for (int row = from; row < part.rowCount(); ++row) {
+        for (int column = 0; column < 4; ++column) {
+            if (part.cell(column, row) != whole.cell(column, row))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Writes each command as a scenario line and plays it, so that the events
 // it picks next see the list as the replay will.
 class TWriter {
 public:
     TWriter() : replay_([](int, const std::string&) {}) { }
 
-    void emit(const TCommand& command)
+    void emit(const TCommand& command, bool isEvent = false)
     {
-        text_ += scenarioLine(command) + "\n";
+        if (isEvent)
+            events_.push_back(commands_.size());
+        lines_.push_back(scenarioLine(command));
+        commands_.push_back(command);
         replay_.perform(command);
     }
-    void comment(const std::string& line) { text_ += "# " + line + "\n"; }
+    void comment(const std::string& line) { lines_.push_back("# " + line); }
     // Ticks one at a time until every task has left, and writes them as one line.
     void tickUntilAllLeft()
     {
@@ -63,15 +88,54 @@ public:
             replay_.perform(one);
             ++ticks;
         }
-        if (ticks > 0)
-            text_ += "tick " + std::to_string(ticks) + "\n";
+        if (ticks > 0) {
+            lines_.push_back(scenarioLine(ticksOf(ticks)));
+            commands_.push_back(ticksOf(ticks));
+        }
     }
     const TScheduler& scheduler() const { return replay_.scheduler(); }
-    std::string take() { return std::move(text_); }
+    // The scenario, with a comment before every event whose leaving out
+    // gives the same log: a trap for the student, said to be one.
+    std::string take() const
+    {
+        std::vector<bool> traps(lines_.size(), false);
+        for (const std::size_t event : events_)
+            traps[event] = changesNothing(event);
+        std::string text;
+        std::size_t command = 0;
+        for (const std::string& line : lines_) {
+            const bool isCommand = !line.starts_with("#");
+            if (isCommand && traps[command])
+                text += "# ловушка: следующее событие не меняет журнал\n";
+            text += line + "\n";
+            command += isCommand;
+        }
+        return text;
+    }
 
 private:
+    // Compared as the rows come, so an event that changes the log is seen
+    // at its first changed row without replaying the rest.
+    bool changesNothing(std::size_t event) const
+    {
+        TReplay without([](int, const std::string&) {});
+        const TStatusLog& whole = scheduler().log();
+        int checked = 1;
+        for (std::size_t i = 0; i < commands_.size(); ++i) {
+            if (i == event)
+                continue;
+            without.perform(commands_[i]);
+            if (i > event && !sameRows(without.scheduler().log(), whole, checked))
+                return false;
+            checked = without.scheduler().log().rowCount();
+        }
+        return checked == whole.rowCount();
+    }
+
     TReplay replay_;
-    std::string text_;
+    std::vector<std::string> lines_; // comments, then commands
+    std::vector<TCommand> commands_;
+    std::vector<std::size_t> events_; // indexes into commands_
 };
 
 TCommand addOf(TSplitMix64& random, int number)
@@ -84,13 +148,6 @@ TCommand addOf(TSplitMix64& random, int number)
     return add;
 }
 
-TCommand ticksOf(std::int64_t count)
-{
-    TCommand tick = commandOf(TCommand::Kind::tick);
-    tick.count = count;
-    return tick;
-}
-
 // One event on the list as it stands; none when the list is empty and the
 // event needs a line.
 void emitEvent(TWriter& writer, TSplitMix64& random, int& added)
@@ -98,7 +155,7 @@ void emitEvent(TWriter& writer, TSplitMix64& random, int& added)
     const int listed = writer.scheduler().tasks().count();
     const int kind = random.between(0, 5);
     if (kind == 5 || listed == 0) {
-        writer.emit(addOf(random, ++added));
+        writer.emit(addOf(random, ++added), true);
         return;
     }
     TCommand command = commandOf(TCommand::Kind::edit);
@@ -110,7 +167,7 @@ void emitEvent(TWriter& writer, TSplitMix64& random, int& added)
     case 3: command.newPriority = random.between(0, 5); break;
     default: command.kind = TCommand::Kind::remove; break;
     }
-    writer.emit(command);
+    writer.emit(command, true);
 }
 
 // About the ticks every listed task needs to leave: its actions, the tick
@@ -122,23 +179,14 @@ std::int64_t ticksToFinish(const TScheduler& scheduler)
     return ticks;
 }
 
-const char* tasksWord(int count)
-{
-    if (count % 10 == 1 && count % 100 != 11)
-        return "задача";
-    if (count % 10 >= 2 && count % 10 <= 4 && (count % 100 < 12 || count % 100 > 14))
-        return "задачи";
-    return "задач";
-}
-
 } // namespace
 
-std::string generateScenario(int tasks, std::uint64_t seed, bool events)
+std::string generateScenario(int tasks, std::uint64_t seed, bool events, std::string_view shownSeed)
 {
     TSplitMix64 random(seed);
     TWriter writer;
-    writer.comment("Упражнение: " + std::to_string(tasks) + " " + tasksWord(tasks) + ", зерно " + std::to_string(seed)
-        + (events ? ", с событиями" : ""));
+    writer.comment("Упражнение: " + countOf(tasks, "задача", "задачи", "задач") + ", зерно "
+        + (shownSeed.empty() ? std::to_string(seed) : std::string(shownSeed)) + (events ? ", с событиями" : ""));
     TCommand clock = commandOf(TCommand::Kind::clock);
     clock.time = {9, 0, 0};
     writer.emit(clock);

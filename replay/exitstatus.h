@@ -14,6 +14,7 @@ enum TReplayStatus {
     replayOutputFailed = 5, // an output cannot be written; none is
     replayOutOfMemory = 6, // memory ran out; nothing is written
     replayBadArguments = 7, // the command line cannot be understood
+    replayAnswerUnreadable = 8, // --expect: the answer is in none of the forms, or cannot be read
 };
 
 // A failure that ends the run: its message (one line, in Russian, without

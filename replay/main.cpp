@@ -1,5 +1,6 @@
 // scheduler-replay: one place turns every failure into one line on
 // standard error and its exit status (exitstatus.h).
+#include "classcheck.h"
 #include "commandline.h"
 #include "exitstatus.h"
 #include "fdstream.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
                 throw TReplayFailure(replayOutputFailed, "стандартный вывод: " + systemReason(error));
             return replayDone;
         }
+        if (!line.options.checkClass.empty())
+            return checkClass(line.options.checkClass[0], line.options.checkClass[1], line.options.grades);
         if (line.options.generate)
             return writeGeneratedScenario(line.options);
         return replayScenario(line.options, std::cerr);

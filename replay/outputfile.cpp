@@ -5,6 +5,7 @@
 #include "safetext.h"
 #include "standardstreams.h"
 #include "systemerror.h"
+#include "temporaryfile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,12 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string temporaryFolder()
-{
-    const char* folder = std::getenv("TMPDIR");
-    return folder && *folder ? folder : "/tmp";
-}
 
 int closeChecked(int& fd)
 {
@@ -111,13 +106,10 @@ void TOutputFile::open()
         slot_ = registerTemporary(staging);
         stagingPath_ = std::move(staging);
     } else {
-        // Unlinked at once: an interruption leaves nothing behind.
-        std::string staging = temporaryFolder() + "/scheduler-replay.XXXXXX";
-        fd_ = ::mkstemp(staging.data());
+        fd_ = openUnlinkedTemporary("scheduler-replay");
         if (fd_ < 0)
             throw TReplayFailure(replayOutputFailed,
                 "временная папка " + terminalText(temporaryFolder(), 200) + ": " + systemReason(errno));
-        ::unlink(staging.c_str());
     }
     stream_ = std::make_unique<TFdStream>(fd_);
 }

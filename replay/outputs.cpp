@@ -1,6 +1,7 @@
 #include "outputs.h"
 
 #include "replayrun.h"
+#include "runmeasures.h"
 #include "safetext.h"
 
 #include <iomanip>
@@ -35,14 +36,33 @@ std::string optionalTick(const std::optional<int>& tick)
     return tick ? std::to_string(*tick) : std::string();
 }
 
-const char* const statsHeader[]
-    = {"Задача", "Добавлена", "Первый выбор", "Покинула список", "Готов", "Ожидает", "Выполняется", "Прерываний"};
+const char* const statsHeader[] = {"Задача", "Добавлена", "Первый выбор", "Покинула список", "Готов", "Ожидает",
+    "Выполняется", "Прерываний", "Отклик", "Оборот"};
 
-std::vector<std::string> statsRow(const TTaskRecord& record)
+// The figures of a task's row after its name, in the header's order.
+std::vector<std::optional<int>> figuresOf(const TTaskRecord& record)
 {
-    return {record.task->name, std::to_string(record.addedAtTick), optionalTick(record.firstChosenAtTick),
-        optionalTick(record.leftAtTick), std::to_string(record.readyTicks), std::to_string(record.waitingTicks),
-        std::to_string(record.runningTicks), std::to_string(record.cuts)};
+    return {record.addedAtTick, record.firstChosenAtTick, record.leftAtTick, waitingTicks(record), record.waitingTicks,
+        record.runningTicks, record.cuts, responseTicks(record), turnaroundTicks(record)};
+}
+
+std::vector<std::vector<std::string>> statsCells(const TReplay& replay)
+{
+    std::vector<std::vector<std::string>> rows {{std::begin(statsHeader), std::end(statsHeader)}};
+    std::vector<TMean> means(std::size(statsHeader) - 1);
+    for (const TTaskRecord& record : replay.records()) {
+        std::vector<std::string>& row = rows.emplace_back(1, record.task->name);
+        const std::vector<std::optional<int>> figures = figuresOf(record);
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            row.push_back(optionalTick(figures[i]));
+            if (figures[i])
+                means[i].add(*figures[i]);
+        }
+    }
+    std::vector<std::string>& averages = rows.emplace_back(1, statsAveragesName);
+    for (const TMean& mean : means)
+        averages.push_back(mean.text());
+    return rows;
 }
 
 // Characters, not bytes, for lining up UTF-8 columns.
@@ -83,11 +103,9 @@ void writeStatsTsv(const TReplay& replay, std::ostream& out)
 
 void writeStatsTable(const TReplay& replay, std::ostream& out)
 {
-    std::vector<std::vector<std::string>> rows {{std::begin(statsHeader), std::end(statsHeader)}};
-    for (const TTaskRecord& record : replay.records()) {
-        rows.push_back(statsRow(record));
-        rows.back()[0] = terminalText(rows.back()[0], 40);
-    }
+    std::vector<std::vector<std::string>> rows = statsCells(replay);
+    for (auto& row : rows)
+        row[0] = terminalText(row[0], 40);
     std::vector<std::size_t> widths(rows[0].size(), 0);
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i)
@@ -101,9 +119,11 @@ void writeStatsTable(const TReplay& replay, std::ostream& out)
         }
         out << '\n';
     }
-    const TRunSummary summary = summaryOf(replay);
+    const TRunMeasures summary = measuresOf(replay.statistics());
     out << "\nТактов с выполняемой задачей: " << summary.runningTicks << "\nТактов без задачи: " << summary.idleTicks
-        << "\nВыборов: " << summary.choices << "\nПрерванных выполнений: " << summary.cuts << '\n';
+        << "\nВыборов: " << summary.choices << "\nПрерванных выполнений: " << summary.cuts
+        << "\nЗагрузка процессора: " << summary.busyPercentText() << " %"
+        << "\nПропускная способность: " << summary.throughputText() << " задачи на 100 тактов\n";
 }
 
 void writeTsvText(std::ostream& out, std::string_view text)
@@ -129,13 +149,8 @@ std::string logTsvRow(const TReplay& replay, int row)
 std::vector<std::string> statsTsvRows(const TReplay& replay)
 {
     std::vector<std::string> rows;
-    std::ostringstream header;
-    for (std::size_t i = 0; i < std::size(statsHeader); ++i)
-        header << (i ? "\t" : "") << statsHeader[i];
-    rows.push_back(header.str());
-    for (const TTaskRecord& record : replay.records()) {
+    for (const std::vector<std::string>& cells : statsCells(replay)) {
         std::ostringstream line;
-        const std::vector<std::string> cells = statsRow(record);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i)
                 line << '\t';
@@ -144,16 +159,4 @@ std::vector<std::string> statsTsvRows(const TReplay& replay)
         rows.push_back(line.str());
     }
     return rows;
-}
-
-TRunSummary summaryOf(const TReplay& replay)
-{
-    TRunSummary summary;
-    for (const TTaskRecord& record : replay.records()) {
-        summary.runningTicks += record.runningTicks;
-        summary.cuts += record.cuts;
-    }
-    summary.idleTicks = replay.ticks() - summary.runningTicks;
-    summary.choices = replay.scheduler().choiceCount();
-    return summary;
 }

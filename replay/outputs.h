@@ -15,7 +15,9 @@ void writeLogTsv(const TReplay& replay, std::ostream& out);
 
 // One row per task ever added, in the order they were added: its name, the
 // tick it was added, first chosen and left the list (empty when it did
-// not), its ticks "Готов", "Ожидает" and "Выполняется", and its cut runs.
+// not), its ticks "Готов", "Ожидает" and "Выполняется", its cut runs, its
+// response and turnaround (runmeasures.h); then a row "Среднее" of each
+// numeric column's mean over the tasks that have a value.
 void writeStatsTsv(const TReplay& replay, std::ostream& out);
 // The same as a table for people to read, with the run's summary under it.
 void writeStatsTable(const TReplay& replay, std::ostream& out);
@@ -27,10 +29,8 @@ std::string logTsvRow(const TReplay& replay, int row);
 // The lines of the statistics' TSV, without line breaks.
 std::vector<std::string> statsTsvRows(const TReplay& replay);
 
-struct TRunSummary {
-    long long runningTicks = 0; // ticks with a task running
-    long long idleTicks = 0; // ticks with none
-    std::uint64_t choices = 0;
-    long long cuts = 0; // runs cut while their task stayed listed
-};
-TRunSummary summaryOf(const TReplay& replay);
+// The name cell of the statistics' last row.
+inline constexpr const char* statsAveragesName = "Среднее";
+// How many columns the statistics had before the response and turnaround:
+// an answer of that width is checked on those columns.
+inline constexpr std::size_t statsFirstColumns = 8;

@@ -9,12 +9,15 @@
 #include "outputfile.h"
 #include "outputs.h"
 #include "replayrun.h"
+#include "roster.h"
 #include "safetext.h"
 #include "scenarioinput.h"
+#include "seedtext.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -65,6 +68,35 @@ bool standardOutputTaken(const std::vector<TPlannedOutput>& outputs)
         outputs.begin(), outputs.end(), [](const TPlannedOutput& output) { return output.file->isStandardOutput(); });
 }
 
+// The forms a grader reads take every verdict as a result: status 0, and
+// standard error left to failures of the tool itself.
+bool forGrader(TResultForm form)
+{
+    return form == TResultForm::vpl || form == TResultForm::coderunner;
+}
+
+// The answer's text, or the verdict of an answer that cannot be read.
+std::string answerText(const TReplayOptions& options, std::optional<TAnswerVerdict>& unreadable)
+{
+    try {
+        return readAnswer(options.expect);
+    } catch (const TReplayFailure& failure) {
+        if (options.result == TResultForm::text)
+            throw TReplayFailure(replayAnswerUnreadable, failure.what());
+        unreadable = unreadableAnswer(failure.what());
+        return {};
+    }
+}
+
+int verdictStatus(const TReplayOptions& options, const TAnswerVerdict& verdict)
+{
+    if (forGrader(options.result) || verdict.matches)
+        return replayDone;
+    if (options.result == TResultForm::text)
+        throw TReplayFailure(verdict.readable ? replayAnswerDiffers : replayAnswerUnreadable, verdict.summary);
+    return verdict.readable ? replayAnswerDiffers : replayAnswerUnreadable;
+}
+
 } // namespace
 
 int replayScenario(const TReplayOptions& options, std::ostream& notes)
@@ -78,27 +110,29 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     const bool checking = !options.expect.empty();
     if (checking && standardOutputTaken(outputs))
         throw TReplayFailure(replayBadArguments, "--expect пишет свой вывод на стандартный вывод: он занят");
-    TAnswerVerdict verdict;
+    std::optional<TAnswerVerdict> verdict;
     std::vector<TReadFile> inputs {{identityOfDescriptor(input.descriptor()), "это файл сценария"}};
     if (checking)
         inputs.push_back({identityOfPath(options.expect), "это файл ответа"});
     if (!standardOutputTaken(outputs)) {
         plan(outputs, "-", [&](const TReplay& replay, std::ostream& out) {
             if (checking)
-                out << verdict.report;
+                out << resultText(*verdict, options.result, options.maxGrade);
             else
                 writeStatsTable(replay, out);
         });
     }
     checkNoClashes(outputs, inputs);
     input.check();
-    const std::string answer = checking ? readAnswer(options.expect) : std::string();
+    const std::string answer = checking ? answerText(options, verdict) : std::string();
     for (TPlannedOutput& output : outputs)
         output.file->open();
 
+    std::ostream silent(nullptr);
+    std::ostream& shownNotes = forGrader(options.result) ? silent : notes;
     const std::string source = terminalText(input.source(), 200);
     TReplay replay([&](int line, const std::string& message) {
-        notes << source << ':' << line << ": " << terminalText(message, 200) << '\n';
+        shownNotes << source << ':' << line << ": " << terminalText(message, 200) << '\n';
     });
     std::ostream* why = nullptr;
     for (TPlannedOutput& output : outputs) {
@@ -109,8 +143,10 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     replay.addObserver(&choices);
     bool whole = true;
     input.play([&](const TCommand& command) { return whole = replay.perform(command); });
-    if (checking)
+    if (checking && !verdict)
         verdict = checkAnswer(answer, options.expect, replay, choices);
+    if (checking && !verdict->readable && options.result == TResultForm::text)
+        throw TReplayFailure(replayAnswerUnreadable, verdict->summary);
 
     for (TPlannedOutput& output : outputs) {
         if (output.write)
@@ -119,8 +155,8 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     }
     for (TPlannedOutput& output : outputs)
         output.file->commit();
-    if (checking && !verdict.matches)
-        throw TReplayFailure(replayAnswerDiffers, verdict.summary);
+    if (checking && (forGrader(options.result) || !verdict->matches))
+        return verdictStatus(options, *verdict);
     if (!whole)
         return replayLogFull;
     return replay.modelErrors() == 0 ? replayDone : replayWithErrors;
@@ -128,7 +164,10 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
 
 int writeGeneratedScenario(const TReplayOptions& options)
 {
-    const std::string text = generateScenario(*options.generate, options.seed, options.events);
+    if (!options.roster.empty())
+        return writeRosterExercises(options.roster, options.outputDir, *options.generate, options.events);
+    const TSeed seed = seedOfText(options.seed);
+    const std::string text = generateScenario(*options.generate, seed.value, options.events, seed.shown);
     TOutputFile out("-");
     out.open();
     out.stream() << text;

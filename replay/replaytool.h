@@ -1,11 +1,13 @@
 #pragma once
 
 #include "exitstatus.h"
+#include "resultforms.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TReplayOptions {
     std::string scenario = "-"; // "-" is standard input
@@ -14,9 +16,15 @@ struct TReplayOptions {
     std::string chart;
     std::string why; // one row per choice
     std::string expect; // an answer to check against the replay
+    TResultForm result = TResultForm::text; // how the verdict of --expect is written
+    double maxGrade = 10; // --result vpl: the grade of a right answer
     std::optional<int> generate; // write an exercise of this many tasks instead
-    std::uint64_t seed = 1;
+    std::string seed = "1"; // any text (seedtext.h)
     bool events = false;
+    std::string roster; // --generate for each login of this file
+    std::string outputDir; // where the roster's exercises go
+    std::vector<std::string> checkClass; // the exercises' folder and the answers' folder
+    std::string grades; // the grade table of --check-class; empty: standard output
 };
 
 // Reads the scenario, replays it, and writes what the options ask for,
@@ -29,5 +37,5 @@ struct TReplayOptions {
 // written.
 int replayScenario(const TReplayOptions& options, std::ostream& notes);
 
-// --generate: the exercise on standard output.
+// --generate: the exercise on standard output, or one per login of the roster.
 int writeGeneratedScenario(const TReplayOptions& options);

@@ -7,6 +7,7 @@
 #include "scenariocheck.h"
 #include "standardstreams.h"
 #include "systemerror.h"
+#include "temporaryfile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,12 +20,6 @@
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-std::string temporaryFolder()
-{
-    const char* folder = std::getenv("TMPDIR");
-    return folder && *folder ? folder : "/tmp";
-}
 
 } // namespace
 
@@ -120,11 +115,9 @@ void TScenarioInput::check()
     ::fstat(fd_, &info);
     const bool rereadable = S_ISREG(info.st_mode) && ::lseek(fd_, 0, SEEK_CUR) >= 0;
     if (!rereadable) {
-        std::string path = temporaryFolder() + "/scheduler-replay-input.XXXXXX";
-        spool_ = ::mkstemp(path.data());
+        spool_ = openUnlinkedTemporary("scheduler-replay-input");
         if (spool_ < 0)
             fail(0, "копия сценария во временной папке: " + systemReason(errno));
-        ::unlink(path.c_str());
     }
     const off_t start = rereadable ? ::lseek(fd_, 0, SEEK_CUR) : 0;
     TScenarioCheck checker;

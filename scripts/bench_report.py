@@ -81,6 +81,16 @@ def replay_figures():
     record("time per add replayed, 1,000,000 adds against 10,000", many / few, "<= 1.5", many / few <= 1.5)
 
 
+def class_check_figures():
+    out = subprocess.run([sys.executable, "bench/check_class_bench.py", f"{build}/replay/scheduler-replay", "--json"],
+                         check=True, capture_output=True, text=True).stdout
+    figures = json.loads(out)
+    record("scheduler-replay: 300 answers by --check-class", figures["check_class_ms"], "< 1000 ms",
+           figures["check_class_ms"] < 1000, " ms")
+    ratio = figures["single_runs_ms"] / figures["check_class_ms"]
+    record("300 single --expect runs against one --check-class", ratio, ">= 5", ratio >= 5, "x")
+
+
 def peak_kib(command):
     """The peak resident memory of one run of `command`, in KiB, as GNU time reads it
     (a child's own figure from Python would start at the forking interpreter's size)."""
@@ -253,6 +263,7 @@ def write_series(series):
 model_figures()
 fresh_tick_figures()
 replay_figures()
+class_check_figures()
 replay_memory_figures()
 series = window_figures()
 startup_figures()

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: the source format
 # check, a plain build and its tests (in random order; the GoogleTest
 # programs also shuffled under several seeds, and the model tests under
-# valgrind memcheck), the package and its checks, an AddressSanitizer and
+# valgrind memcheck), the two packages and their checks, the statically
+# linked replay tool and its tests (one in an empty root), an AddressSanitizer and
 # UndefinedBehaviorSanitizer build and its tests, and the fuzz targets
 # briefly. A step that fails does not stop the others; the last line counts
 # the steps passed and failed, and the status is 1 when any failed.
@@ -49,6 +50,15 @@ package_checks() {
   scripts/check-package.sh build
 }
 
+# The tool linked statically, as it is copied onto an LMS server: its tests,
+# and a run in an empty root without libraries, /proc, /tmp or /dev.
+static_tool_build_and_tests() {
+  echo "== static scheduler-replay build and tests"
+  scripts/build.sh build-static -DSCHEDULER_WERROR=ON -DSCHEDULER_STATIC_TOOL=ON -DSCHEDULER_BUILD_UI=OFF \
+    -DSCHEDULER_BUILD_BENCH=OFF
+  ctest --test-dir build-static --output-on-failure -j "$jobs" --no-tests=error
+}
+
 sanitized_build_and_tests() {
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
   scripts/build.sh build-sanitize -DSCHEDULER_WERROR=ON -DSCHEDULER_SANITIZE=ON -DSCHEDULER_BUILD_BENCH=OFF
@@ -92,6 +102,7 @@ else
   step shuffled_gtest_programs
   step model_tests_under_valgrind
   step package_checks
+  step static_tool_build_and_tests
   step sanitized_build_and_tests
   step fuzz_briefly
 fi

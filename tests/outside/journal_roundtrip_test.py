@@ -296,7 +296,10 @@ try:
     tab = wait_for("its statistics tab", lambda: named(analysis, pyatspi.ROLE_PAGE_TAB, "Статистика"))
     tab.queryAction().doAction(0)
     table = wait_for("the statistics table", lambda: named(analysis, pyatspi.ROLE_TABLE, "Статистика")).queryTable()
-    shown_stats = [[table.getAccessibleAt(row, column).name for column in range(8)] for row in range(table.nRows - 1)]
+    # The window's columns are those of --stats with its longest "Готов" stretch (column 8) between; rows
+    # include the averages.
+    shown_columns = list(range(8)) + [9, 10]
+    shown_stats = [[table.getAccessibleAt(row, column).name for column in shown_columns] for row in range(table.nRows)]
     stats_path = os.path.join(work, "stats.tsv")
     with open(os.path.join(work, "stats.scenario"), "w", encoding="utf-8") as scenario:
         scenario.write(journal)
@@ -304,7 +307,8 @@ try:
     with open(stats_path, encoding="utf-8") as stats:
         expected_stats = [[unescaped(cell) for cell in line.rstrip("\n").split("\t")] for line in stats][1:]
     check(shown_stats == expected_stats,
-          f"the analysis window's statistics equal scheduler-replay --stats of the journal ({len(shown_stats)} tasks)")
+          f"the analysis window's statistics and averages equal scheduler-replay --stats of the journal "
+          f"({len(shown_stats) - 1} tasks)")
 
 finally:
     for process in (first, second):

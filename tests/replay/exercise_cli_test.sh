@@ -80,14 +80,18 @@ printf '1\tA\n2\tA\n3\tA\n4\tA\n' >cut.tsv
 # An answer that cannot be read, or that would be overwritten.
 printf '1\tA\n1\tA\n' >twice.tsv
 expect twice.tsv
-[ "$status" -eq 2 ] && grep -q "twice.tsv:2: такты должны идти по возрастанию" err || fail "a tick twice: $status $(cat err)"
+[ "$status" -eq 8 ] && grep -q "twice.tsv:2: такты должны идти по возрастанию" err || fail "a tick twice: $status $(cat err)"
 "$tool" "$rules" --expect right.tsv --log right.tsv 2>err; status=$?
 [ "$status" -eq 7 ] && grep -q "right.tsv: это файл ответа" err || fail "an output on the answer: $status $(cat err)"
 "$tool" "$rules" --expect right.tsv --log - >/dev/null 2>err; status=$?
 [ "$status" -eq 7 ] || fail "--expect with an output on standard output: $status"
 
-# The summary under the statistics.
+# The summary under the statistics: A (2 actions), B (1) and C (1) run ticks 1-7, each with its last tick
+# that does no action; ticks 8 and 9 find the list empty and choose nothing. 4 actions in 9 ticks, 3
+# tasks run to their end.
 "$tool" "$rules" >table || fail "the table"
 grep -qx "Тактов с выполняемой задачей: 7" table && grep -qx "Тактов без задачи: 2" table \
-  && grep -qx "Выборов: 5" table && grep -qx "Прерванных выполнений: 0" table || fail "the summary: $(cat table)"
+  && grep -qx "Выборов: 3" table && grep -qx "Прерванных выполнений: 0" table \
+  && grep -qx "Загрузка процессора: 44.4 %" table \
+  && grep -qx "Пропускная способность: 33.3 задачи на 100 тактов" table || fail "the summary: $(cat table)"
 echo "scheduler-replay exercises from outside: ok"

@@ -179,6 +179,8 @@ struct TPlantedFault : test_support::TNamedCase {
     const char* answer; // the tick-and-task form
     int tick;
     TRule rule;
+    const char* code;
+    int ticksRight; // of the 9 ticks, counted by hand from the right answer
 };
 
 // The right answer to choice-rules.scenario, as tick and running task.
@@ -198,17 +200,28 @@ TEST_P(AnswerWithAPlantedFault, NamesTheFirstTickThatDiffersAndTheRuleItBroke)
     EXPECT_EQ(verdict.summary, "ответ расходится с проигрыванием на такте " + std::to_string(GetParam().tick));
     EXPECT_NE(verdict.report.find(std::string("Правило: ") + ruleText(GetParam().rule) + "."), std::string::npos)
         << verdict.report;
+    EXPECT_EQ(verdict.firstWrongTick, GetParam().tick);
+    ASSERT_TRUE(verdict.rule.has_value());
+    EXPECT_STREQ(ruleCode(*verdict.rule), GetParam().code);
+    EXPECT_EQ(verdict.ticks, 9);
+    EXPECT_EQ(verdict.ticksRight, GetParam().ticksRight);
+    EXPECT_DOUBLE_EQ(verdict.fraction(), GetParam().ticksRight / 9.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AnswerWithAPlantedFault,
-    testing::Values(
-        TPlantedFault {{"TwoRowsSwapped"}, "1\tA\n2\tB\n3\tA\n4\tA\n5\tB\n6\tC\n7\tC\n", 2, TRule::runContinues},
-        TPlantedFault {{"ExtraRunningTickLeftOut"}, "1\tA\n2\tA\n4\tB\n5\tB\n6\tC\n7\tC\n", 3, TRule::lastTickRemoves},
-        TPlantedFault {{"TieBrokenTheWrongWay"}, "1\tB\n2\tB\n3\tA\n4\tA\n5\tA\n6\tC\n7\tC\n", 1, TRule::tieTopmost},
-        TPlantedFault {{"BlockedTaskChosen"}, "1\tA\n2\tA\n3\tA\n4\tC\n5\tC\n6\tB\n7\tB\n", 4, TRule::blockedNotChosen},
-        TPlantedFault {{"GapTickDropped"}, "1\tA\n2\tA\n3\tB\n4\tB\n5\tC\n6\tC\n", 3, TRule::chosenTickLater},
-        TPlantedFault {{"AllBlockedNotUnblocked"}, "1\tA\n2\tA\n3\tA\n4\tB\n5\tB\n6\t-\n", 6, TRule::allBlocked},
-        TPlantedFault {{"AnExtraTick"}, "1\tA\n2\tA\n3\tA\n4\tB\n5\tB\n6\tC\n7\tC\n8\tC\n", 8, TRule::emptyList}),
+    testing::Values(TPlantedFault {{"TwoRowsSwapped"}, "1\tA\n2\tB\n3\tA\n4\tA\n5\tB\n6\tC\n7\tC\n", 2,
+                        TRule::runContinues, "run-to-end", 7},
+        TPlantedFault {{"ExtraRunningTickLeftOut"}, "1\tA\n2\tA\n4\tB\n5\tB\n6\tC\n7\tC\n", 3, TRule::lastTickRemoves,
+            "last-tick", 8},
+        TPlantedFault {
+            {"TieBrokenTheWrongWay"}, "1\tB\n2\tB\n3\tA\n4\tA\n5\tA\n6\tC\n7\tC\n", 1, TRule::tieTopmost, "tie", 5},
+        TPlantedFault {{"BlockedTaskChosen"}, "1\tA\n2\tA\n3\tA\n4\tC\n5\tC\n6\tB\n7\tB\n", 4, TRule::blockedNotChosen,
+            "blocked", 5},
+        TPlantedFault {{"GapTickDropped"}, "1\tA\n2\tA\n3\tB\n4\tB\n5\tC\n6\tC\n", 3, TRule::chosenTickLater, "gap", 6},
+        TPlantedFault {
+            {"AllBlockedNotUnblocked"}, "1\tA\n2\tA\n3\tA\n4\tB\n5\tB\n6\t-\n", 6, TRule::allBlocked, "all-blocked", 7},
+        TPlantedFault {
+            {"AnExtraTick"}, "1\tA\n2\tA\n3\tA\n4\tB\n5\tB\n6\tC\n7\tC\n8\tC\n", 8, TRule::emptyList, "empty-list", 8}),
     test_support::TCaseName());
 
 TEST(AnswerForms, TheLogAndTheStatisticsAsTheToolWritesThemMatchAndAChangedCellIsFound)

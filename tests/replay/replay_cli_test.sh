@@ -33,7 +33,7 @@ no_temporaries() { [ -z "$(find . -name '*.??????' -o -path ./tmp/\* | head -1)"
 
 "$tool" --version | grep -qx "scheduler-replay $version" || fail "--version"
 "$tool" --help >help || fail "--help"
-for status in 0 1 2 3 4 5 6 7; do grep -q "^  $status  " help || fail "--help does not give status $status"; done
+for status in 0 1 2 3 4 5 6 7 8; do grep -q "^  $status  " help || fail "--help does not give status $status"; done
 grep -q "/replay.md" help || fail "--help does not name the installed documentation"
 
 # The worked example: log, statistics and a well-formed chart.

@@ -82,7 +82,8 @@ private slots:
             const QStringList expected {QString::fromStdString(record.task->name), QString::number(record.addedAtTick),
                 figure(record.firstChosenAtTick), figure(record.leftAtTick), QString::number(record.readyTicks),
                 QString::number(record.waitingTicks), QString::number(record.runningTicks),
-                QString::number(record.cuts), QString::number(record.longestReadyRun)};
+                QString::number(record.cuts), QString::number(record.longestReadyRun),
+                sinceAdded(record, record.firstChosenAtTick), sinceAdded(record, record.leftAtTick)};
             for (int column = 0; column < model.columnCount(); ++column)
                 QCOMPARE(model.index(static_cast<int>(row), column).data().toString(), expected[column]);
         }
@@ -283,6 +284,11 @@ private:
     }
 
     static QString figure(const std::optional<int>& tick) { return tick ? QString::number(*tick) : QString(); }
+    // The ticks from being added to `tick`, neither end counted: response or turnaround.
+    static QString sinceAdded(const TTaskRecord& record, const std::optional<int>& tick)
+    {
+        return tick ? QString::number(*tick - record.addedAtTick - 1) : QString();
+    }
 
     QString gridTime(int row) const { return QString::fromStdString(scheduler().log().cell(3, row)); }
 };

@@ -1,6 +1,7 @@
 #include "statisticsmodel.h"
 
 #include "qtext.h"
+#include "runmeasures.h"
 #include "taskstatistics.h"
 
 #include <optional>
@@ -8,7 +9,7 @@
 namespace {
 
 const char* const headers[] = {"Задача", "Добавлена", "Первый выбор", "Покинула список", "Готов", "Ожидает",
-    "Выполняется", "Прерываний", "Дольше всего «Готов»"};
+    "Выполняется", "Прерываний", "Дольше всего «Готов»", "Отклик", "Оборот"};
 
 std::optional<int> figureOf(const TTaskRecord& record, int column)
 {
@@ -16,11 +17,13 @@ std::optional<int> figureOf(const TTaskRecord& record, int column)
     case TStatisticsModel::addedColumn: return record.addedAtTick;
     case TStatisticsModel::firstChosenColumn: return record.firstChosenAtTick;
     case TStatisticsModel::leftColumn: return record.leftAtTick;
-    case TStatisticsModel::readyColumn: return record.readyTicks;
+    case TStatisticsModel::readyColumn: return waitingTicks(record);
     case TStatisticsModel::waitingColumn: return record.waitingTicks;
     case TStatisticsModel::runningColumn: return record.runningTicks;
     case TStatisticsModel::cutsColumn: return record.cuts;
     case TStatisticsModel::longestReadyColumn: return record.longestReadyRun;
+    case TStatisticsModel::responseColumn: return responseTicks(record);
+    case TStatisticsModel::turnaroundColumn: return turnaroundTicks(record);
     default: return std::nullopt;
     }
 }
@@ -57,15 +60,12 @@ QString TStatisticsModel::averageText(int column) const
 {
     if (column == taskColumn)
         return QStringLiteral("Среднее");
-    double sum = 0;
-    int counted = 0;
+    TMean mean;
     for (int row = 0; row < announcedTasks_; ++row) {
-        if (const std::optional<int> figure = figureOf(statistics_.records()[static_cast<std::size_t>(row)], column)) {
-            sum += *figure;
-            ++counted;
-        }
+        if (const std::optional<int> figure = figureOf(statistics_.records()[static_cast<std::size_t>(row)], column))
+            mean.add(*figure);
     }
-    return counted == 0 ? QString() : QString::number(sum / counted, 'f', 1);
+    return toQString(mean.text());
 }
 
 QString TStatisticsModel::text(int row, int column) const

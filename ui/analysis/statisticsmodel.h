@@ -8,8 +8,8 @@ struct TTaskRecord;
 // The per-task statistics as a table, one row per task in the order added
 // and a last row of averages: when it was added, first chosen and left
 // the list (in ticks), how many ticks it was logged "Готов", "Ожидает"
-// and "Выполняется", how many of its runs were cut, and its longest
-// unbroken "Готов" stretch.
+// and "Выполняется", how many of its runs were cut, its longest unbroken
+// "Готов" stretch, and its response and turnaround (runmeasures.h).
 class TStatisticsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,6 +23,8 @@ public:
         runningColumn,
         cutsColumn,
         longestReadyColumn,
+        responseColumn,
+        turnaroundColumn,
         columns
     };
 

@@ -1,0 +1,104 @@
+#include "roster.h"
+
+#include "answerfile.h"
+#include "exercisegenerator.h"
+#include "exitstatus.h"
+#include "outputfile.h"
+#include "russianplural.h"
+#include "safetext.h"
+#include "seedtext.h"
+#include "systemerror.h"
+
+#include <filesystem>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view exerciseExtension = ".scenario";
+constexpr std::size_t longestFileName = 255;
+
+std::string_view trimmed(std::string_view line)
+{
+    const std::size_t from = line.find_first_not_of(" \t\r");
+    if (from == std::string_view::npos)
+        return {};
+    return line.substr(from, line.find_last_not_of(" \t\r") - from + 1);
+}
+
+// Why `login` cannot name a file in the output folder; empty when it can.
+std::string faultOf(std::string_view login)
+{
+    if (login.empty())
+        return "пустое имя";
+    if (login.find('/') != std::string_view::npos)
+        return "в имени косая черта";
+    if (login.starts_with('.'))
+        return "имя начинается с точки";
+    if (login.find("..") != std::string_view::npos)
+        return "в имени две точки подряд";
+    if (terminalText(login, login.size()) != login)
+        return "в имени управляющий символ или не UTF-8";
+    if (login.size() + exerciseExtension.size() > longestFileName)
+        return "имя длиннее " + std::to_string(longestFileName - exerciseExtension.size()) + " байт";
+    return {};
+}
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+} // namespace
+
+std::vector<std::string> readRoster(const std::string& path)
+{
+    std::string text = readAnswer(path);
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.erase(0, 3);
+    std::vector<std::string> logins;
+    std::set<std::string_view> seen;
+    std::string_view rest = text;
+    for (int line = 1; !rest.empty(); ++line) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view login = trimmed(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (login.empty() || login.starts_with('#'))
+            continue;
+        std::string fault = faultOf(login);
+        if (fault.empty() && !seen.insert(login).second)
+            fault = "это имя уже было выше";
+        if (!fault.empty())
+            throw TReplayFailure(replayUnreadable,
+                terminalText(path, 200) + ":" + std::to_string(line) + ": «" + terminalText(login, 60)
+                    + "» не годится в имя файла: " + fault);
+        logins.emplace_back(login);
+    }
+    return logins;
+}
+
+int writeRosterExercises(const std::string& roster, const std::string& outputDir, int tasks, bool events)
+{
+    const std::vector<std::string> logins = readRoster(roster);
+    std::error_code error;
+    std::filesystem::create_directories(outputDir, error);
+    if (error)
+        throw TReplayFailure(replayOutputFailed, terminalText(outputDir, 200) + ": " + systemReason(error.value()));
+    for (const std::string& login : logins) {
+        const TSeed seed = seedOfText(login);
+        TOutputFile out(joined(outputDir, login + std::string(exerciseExtension)));
+        out.open();
+        out.stream() << generateScenario(tasks, seed.value, events, seed.shown);
+        out.finishStaging();
+        out.commit();
+    }
+    TOutputFile done("-");
+    done.open();
+    done.stream() << "Записано "
+                  << countOf(static_cast<long long>(logins.size()), "упражнение", "упражнения", "упражнений") << " в "
+                  << terminalText(outputDir, 200) << ".\n";
+    done.finishStaging();
+    done.commit();
+    return replayDone;
+}
