@@ -87,7 +87,8 @@ private slots:
         QVERIFY(errors_.empty());
         QCOMPARE(contentOf(tsv).toStdString(), replayToolOutput(false));
         const QList<QByteArray> lines = contentOf(csv).split('\n');
-        QCOMPARE(lines.size(), 4); // the header, two tasks, and nothing after the last line break
+        const QList<QByteArray> tsvLines = contentOf(tsv).split('\n');
+        QCOMPARE(lines.size(), tsvLines.size()); // a line for each, and nothing after the last line break
         QVERIFY(lines[1].startsWith("\"Альфа, с запятой\","));
         QVERIFY(lines[2].startsWith("\"Бета \"\"в кавычках\"\"\","));
         QVERIFY(lines[0].endsWith("\r"));
