@@ -149,13 +149,22 @@ def projector_command():
 def on_a_small_screen(command):
     """The projector's window on a 1024x768 screen of its own."""
     read, write = os.pipe()
+    server_errors = tempfile.TemporaryFile()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stderr=subprocess.DEVNULL)
+                              pass_fds=(write,), stderr=server_errors)
     os.close(write)
-    display = ":" + os.read(read, 64).decode().strip()
+    number = b""
+    while not number.endswith(b"\n"):
+        part = os.read(read, 64)
+        if not part:
+            break
+        number += part
     os.close(read)
+    display = ":" + number.decode().strip()
     process = None
     try:
+        wait_for(f"the 1024x768 server {display}", lambda: number.strip() and subprocess.run(
+            ["xdpyinfo", "-display", display], capture_output=True).returncode == 0)
         process, app = start(command, display)
         wait_for("the window shown", lambda: any(t == "Планировщик заданий" for t, *_ in windows_of(process, display)))
         title, x, y, width, height = next(w for w in windows_of(process, display) if w[0] == "Планировщик заданий")
@@ -175,6 +184,10 @@ def on_a_small_screen(command):
               and second[2] + second[4] <= 768,
               f"the analysis window opens beside or below it, on the screen ({second[3]}x{second[4]} at "
               f"{second[1]},{second[2]})")
+    except BaseException:
+        server_errors.seek(0)
+        print("the 1024x768 server said:", server_errors.read().decode(errors="replace"), sep="\n")
+        raise
     finally:
         if process is not None:
             process.terminate()
