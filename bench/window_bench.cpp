@@ -2,6 +2,7 @@
 // platform. Prints one line per figure: "figure <name> <value>", and the
 // series for the plot as "series <kind> <log rows> <tick+refresh us> <bytes>".
 #include "analysiswindow.h"
+#include "comparisonpage.h"
 #include "formstyle.h"
 #include "heap.h"
 #include "listbox.h"
@@ -90,17 +91,28 @@ void waitUntilShown(QWidget* window)
         std::fprintf(stderr, "%s did not show\n", qPrintable(window->objectName()));
 }
 
-// Opens "Диаграмма и статистика" beside the form, as Ctrl+T does.
-void openAnalysis(TForm1& form)
+// The second window closed, open as Ctrl+T opens it, or open on its page "Сравнение".
+enum class TSecondWindow { closed, open, comparison };
+
+void openAnalysis(TForm1& form, TSecondWindow shown)
 {
+    if (shown == TSecondWindow::closed)
+        return;
     form.showAnalysis();
+    if (shown == TSecondWindow::comparison)
+        form.analysisWindow()->tabs().setCurrentWidget(form.analysisWindow()->comparisonPage());
     waitUntilShown(form.analysisWindow());
     QApplication::processEvents();
 }
 
-const char* withAnalysis(bool open)
+const char* withAnalysis(TSecondWindow shown)
 {
-    return open ? "_analysis" : "";
+    switch (shown) {
+    case TSecondWindow::open: return "_analysis";
+    case TSecondWindow::comparison: return "_comparison";
+    case TSecondWindow::closed: break;
+    }
+    return "";
 }
 
 void setInterval(TForm1& form, int milliseconds)
@@ -120,11 +132,10 @@ int ticksLogged(TForm1& form, int tasks)
     return (form.scheduler().log().rowCount() - 1) / tasks;
 }
 
-void sustainedRateWithTenTasks(bool analysisOpen)
+void sustainedRateWithTenTasks(TSecondWindow analysisOpen)
 {
     auto form = shownForm(10);
-    if (analysisOpen)
-        openAnalysis(*form);
+    openAnalysis(*form, analysisOpen);
     setInterval(*form, 1);
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
@@ -141,12 +152,11 @@ void sustainedRateWithTenTasks(bool analysisOpen)
 // taken between the ends of the first and of the last timeout that the log
 // had room for; the last batch, cut short by the full log, and the error
 // box that follows are reported on their own.
-void rateWithThousandTasksUntilFull(bool analysisOpen)
+void rateWithThousandTasksUntilFull(TSecondWindow analysisOpen)
 {
     constexpr int tasks = 1000;
     auto form = shownForm(tasks);
-    if (analysisOpen)
-        openAnalysis(*form);
+    openAnalysis(*form, analysisOpen);
     setInterval(*form, 1);
     QElapsedTimer wall;
     qint64 firstBatchEnd = -1;
@@ -683,7 +693,7 @@ int main(int argc, char* argv[])
     applyClassicStyle(application);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     auto wanted = [&](const char* part) { return only.isEmpty() || only == QString::fromUtf8(part); };
-    for (const bool analysisOpen : {false, true}) {
+    for (const TSecondWindow analysisOpen : {TSecondWindow::closed, TSecondWindow::open, TSecondWindow::comparison}) {
         if (wanted("rate10"))
             sustainedRateWithTenTasks(analysisOpen);
         if (wanted("rate1000"))

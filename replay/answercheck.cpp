@@ -82,22 +82,29 @@ public:
         return left && *left == tick;
     }
     const TChoiceTracker& choices() const { return choices_; }
-    // A name the exercise's tasks had at some tick or have at the end.
+    // A name the exercise's tasks have at the end or had at some tick: the
+    // log's rows are read only for a name no task has now (a rename, or a
+    // foreign task), and then once.
     bool hasTask(const std::string& name) const
     {
-        if (names_.empty()) {
-            for (int row = 1; row < log().rowCount(); ++row)
-                names_.insert(tsvText(log().cell(0, row)));
+        if (finalNames_.empty()) {
             for (const TTaskRecord& record : replay_.records())
-                names_.insert(tsvText(record.task->name));
+                finalNames_.insert(tsvText(record.task->name));
         }
-        return names_.count(name) > 0;
+        if (finalNames_.count(name) > 0)
+            return true;
+        if (loggedNames_.empty()) {
+            for (int row = 1; row < log().rowCount(); ++row)
+                loggedNames_.insert(tsvText(log().cell(0, row)));
+        }
+        return loggedNames_.count(name) > 0;
     }
 
 private:
     const TReplay& replay_;
     const TChoiceTracker& choices_;
-    mutable std::set<std::string> names_;
+    mutable std::set<std::string> finalNames_;
+    mutable std::set<std::string> loggedNames_;
 };
 
 // The rule broken where the answer has `given` running at `tick`.
@@ -210,16 +217,28 @@ TAnswerVerdict matchOf(const std::string& what)
     return verdict;
 }
 
-// The ticks from 1 to `last`, counted right where `right(tick)` holds.
-template <class Right> void countTicks(TAnswerVerdict& verdict, int ticks, int last, Right&& right)
+// The replay's ticks, counted right where `right(tick)` holds, and the
+// `pastTheEnd` ticks after them that the answer fills, all wrong; ticks it
+// leaves empty past the end count for nothing, so padding earns no credit.
+template <class Right> void countTicks(TAnswerVerdict& verdict, int ticks, long long pastTheEnd, Right&& right)
 {
     verdict.ticks = ticks;
-    verdict.parts = std::max(ticks, last);
+    verdict.parts = ticks + pastTheEnd;
     int rightTicks = 0;
-    for (int tick = 1; tick <= verdict.parts; ++tick)
+    for (int tick = 1; tick <= ticks; ++tick)
         rightTicks += right(tick);
     verdict.partsRight = rightTicks;
     verdict.ticksRight = rightTicks;
+}
+
+// The ticks past the replay's end the answer fills: with a task named
+// (two columns) or with any line (log).
+template <class Map, class Fills> long long filledPast(const Map& given, int ticks, Fills&& fills)
+{
+    long long filled = 0;
+    for (auto at = given.upper_bound(ticks); at != given.end(); ++at)
+        filled += fills(at->second);
+    return filled;
 }
 
 TAnswerVerdict checkTwoColumns(
@@ -236,10 +255,20 @@ TAnswerVerdict checkTwoColumns(
             foreign = name;
     }
     const int last = std::max(expected.ticks(), given.empty() ? 0 : given.rbegin()->first);
+    const auto differs = [&](int tick) { return expected.running(tick) != givenAt(tick); };
+    // Past the replay's end only the ticks the answer names can differ.
+    std::optional<int> firstWrong;
+    for (int tick = 1; !firstWrong && tick <= expected.ticks(); ++tick) {
+        if (differs(tick))
+            firstWrong = tick;
+    }
+    for (auto at = given.upper_bound(expected.ticks()); !firstWrong && at != given.end(); ++at) {
+        if (at->second)
+            firstWrong = at->first;
+    }
     TAnswerVerdict verdict = matchOf(ticksCount(expected.ticks()));
-    for (int tick = 1; tick <= last; ++tick) {
-        if (expected.running(tick) == givenAt(tick))
-            continue;
+    if (firstWrong) {
+        const int tick = *firstWrong;
         std::string context = "Ожидается:\n";
         std::string answer = "В ответе:\n";
         for (int around = std::max(1, tick - 2); around <= std::min(last, tick + 2); ++around) {
@@ -248,9 +277,9 @@ TAnswerVerdict checkTwoColumns(
             answer += mark + std::to_string(around) + "\t" + shown(givenAt(around)) + "\n";
         }
         verdict = differenceAt(tick, context + answer, ruleBroken(expected, tick, givenAt(tick)), foreign);
-        break;
     }
-    countTicks(verdict, expected.ticks(), last, [&](int tick) { return expected.running(tick) == givenAt(tick); });
+    const long long named = filledPast(given, expected.ticks(), [](const TName& name) { return name.has_value(); });
+    countTicks(verdict, expected.ticks(), named, [&](int tick) { return !differs(tick); });
     return verdict;
 }
 
@@ -305,13 +334,13 @@ TName foreignInLog(const std::vector<std::string_view>& lines, const TExpected& 
 void countLogTicks(TAnswerVerdict& verdict, const std::vector<std::string_view>& lines, const TReplay& replay)
 {
     const std::map<int, std::vector<std::string_view>> given = logLinesByTick(lines);
-    const int last = given.empty() ? 0 : given.rbegin()->first;
-    countTicks(verdict, replay.ticks(), last, [&](int tick) {
+    const long long filled = filledPast(given, replay.ticks(), [](const auto&) { return true; });
+    countTicks(verdict, replay.ticks(), filled, [&](int tick) {
         const auto found = given.find(tick);
         const int rows = replay.statistics().rowsOfTick(tick);
         const std::size_t givenRows = found == given.end() ? 0 : found->second.size();
-        if (tick > replay.ticks() || givenRows != static_cast<std::size_t>(rows))
-            return tick > replay.ticks() && givenRows == 0;
+        if (givenRows != static_cast<std::size_t>(rows))
+            return false;
         const int first = replay.statistics().firstRowOfTick(tick);
         for (int row = 0; row < rows; ++row) {
             if (logTsvRow(replay, first + row) != found->second[static_cast<std::size_t>(row)])

@@ -1,5 +1,6 @@
 #include "chart.h"
 
+#include "policyrun.h"
 #include "replayrun.h"
 #include "safetext.h"
 #include "statuspalette.h"
@@ -117,27 +118,24 @@ void writeCell(std::ostream& out, const TBandCell& cell, const TBands& bands, in
         << cell.to << "\"/>\n";
 }
 
-// One lane's cells, read from the log band by band over the ticks the task
-// was listed in; only the open band is kept.
-void writeLane(std::ostream& out, const TReplay& replay, int lane, const TBands& bands, int top)
+// One lane's cells, band by band over the ticks the task can have been
+// listed in; only the open band is kept.
+void writeLane(std::ostream& out, const TChartLanes& lanes, int lane, const TBands& bands, int top)
 {
-    const TTaskStatistics& statistics = replay.statistics();
-    const TStatusLog& log = replay.scheduler().log();
-    const TTaskRecord& record = statistics.records()[static_cast<std::size_t>(lane)];
-    const int last = record.leftAtTick ? std::min(*record.leftAtTick, statistics.ticks()) : statistics.ticks();
+    const TChartLanes::TLane& shown = lanes.lanes[static_cast<std::size_t>(lane)];
     TBandCell cell;
-    for (int tick = record.addedAtTick + 1; tick <= last; ++tick) {
-        const int row = rowOfLane(statistics, tick, lane);
-        if (row < 0)
+    for (int tick = shown.firstTick; tick <= shown.lastTick; ++tick) {
+        const std::optional<TTaskStatus> status = lanes.statusAt(lane, tick);
+        if (!status)
             continue;
         const int band = (tick - 1) / bands.ticksPerBand;
         if (cell.band != band) {
             if (cell.band >= 0)
                 writeCell(out, cell, bands, top);
-            cell = {band, tick, tick, {}, log.statusAt(row)};
+            cell = {band, tick, tick, {}, *status};
         }
         cell.to = tick;
-        cell.last = log.statusAt(row);
+        cell.last = *status;
         ++cell.counts[static_cast<std::size_t>(cell.last)];
     }
     if (cell.band >= 0)
@@ -175,18 +173,52 @@ void writeAxis(std::ostream& out, int ticks, const TBands& bands, int top)
 
 } // namespace
 
+TChartLanes chartLanesOf(const TReplay& replay)
+{
+    TChartLanes lanes;
+    const TTaskStatistics& statistics = replay.statistics();
+    lanes.ticks = statistics.ticks();
+    for (const TTaskRecord& record : statistics.records()) {
+        const int last = record.leftAtTick ? std::min(*record.leftAtTick, lanes.ticks) : lanes.ticks;
+        lanes.lanes.push_back({record.task->name, record.addedAtTick + 1, last});
+    }
+    const TStatusLog& log = replay.scheduler().log();
+    lanes.statusAt = [&statistics, &log](int lane, int tick) -> std::optional<TTaskStatus> {
+        const int row = rowOfLane(statistics, tick, lane);
+        return row < 0 ? std::nullopt : std::optional<TTaskStatus>(log.statusAt(row));
+    };
+    return lanes;
+}
+
+TChartLanes chartLanesOf(const TPolicyRun& run)
+{
+    TChartLanes lanes;
+    lanes.ticks = run.ticks();
+    for (const TPolicyRecord& record : run.records()) {
+        const int last = record.leftAtTick ? std::min(*record.leftAtTick, lanes.ticks) : lanes.ticks;
+        lanes.lanes.push_back({record.task->name, record.addedAtTick + 1, last});
+    }
+    lanes.statusAt = [&run](int lane, int tick) { return run.statusAt(lane, tick); };
+    return lanes;
+}
+
 void writeChartSvg(const TReplay& replay, std::ostream& out, int maxBands)
 {
-    const int ticks = std::max(1, replay.ticks());
+    writeChartSvg(chartLanesOf(replay), out, maxBands);
+}
+
+void writeChartSvg(const TChartLanes& chart, std::ostream& out, int maxBands)
+{
+    const int ticks = std::max(1, chart.ticks);
     const TBands bands = bandsFor(ticks, maxBands);
-    const auto& records = replay.records();
+    const auto& records = chart.lanes;
     const int lanesTop = legendHeight + margin;
     const int axisTop = lanesTop + static_cast<int>(records.size()) * (laneHeight + laneGap) + laneGap;
     const int width = labelWidth + std::max(bands.count * bands.width, legendWidth) + 3 * margin;
     const int height = axisTop + axisHeight + margin;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
-        << "\" viewBox=\"0 0 " << width << " " << height << "\" data-ticks=\"" << replay.ticks()
+        << "\" viewBox=\"0 0 " << width << " " << height << "\" data-ticks=\"" << chart.ticks
         << "\" data-ticks-per-band=\"" << bands.ticksPerBand << "\">\n"
         << "<style>text{font:12px 'Liberation Sans',sans-serif;fill:#222}.tick{text-anchor:middle}"
            "</style>\n"
@@ -194,12 +226,11 @@ void writeChartSvg(const TReplay& replay, std::ostream& out, int maxBands)
     writeLegend(out);
     for (std::size_t lane = 0; lane < records.size(); ++lane) {
         const int top = lanesTop + static_cast<int>(lane) * (laneHeight + laneGap);
-        out << "<g class=\"lane\" data-task=\"" << escaped(records[lane].task->name) << "\">\n"
-            << "<text x=\"" << margin << "\" y=\"" << top + 12 << "\">" << laneLabel(records[lane].task->name)
-            << "</text>\n";
-        writeLane(out, replay, static_cast<int>(lane), bands, top);
+        out << "<g class=\"lane\" data-task=\"" << escaped(records[lane].name) << "\">\n"
+            << "<text x=\"" << margin << "\" y=\"" << top + 12 << "\">" << laneLabel(records[lane].name) << "</text>\n";
+        writeLane(out, chart, static_cast<int>(lane), bands, top);
         out << "</g>\n";
     }
-    writeAxis(out, replay.ticks(), bands, axisTop);
+    writeAxis(out, chart.ticks, bands, axisTop);
     out << "</svg>\n";
 }

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "exercisegenerator.h"
+#include "policy.h"
 #include "safetext.h"
 #include "seedtext.h"
 
@@ -176,8 +177,8 @@ void checkCombination(const TReplayOptions& options, const CLI::App& app)
     requireWith(app, {"--result"}, "--expect");
     if (app.count("--max-grade") > 0 && options.result != TResultForm::vpl)
         throw TReplayFailure(replayBadArguments, "--max-grade только вместе с --result vpl");
-    const std::initializer_list<const char*> replayOnly
-        = {"сценарий", "--log", "--stats", "--chart", "--why", "--expect"};
+    const std::initializer_list<const char*> replayOnly = {"сценарий", "--log", "--stats", "--chart", "--why",
+        "--expect", "--policy", "--quantum", "--aging", "--compare"};
     if (app.count("--check-class") > 0) {
         refuseWith(app, replayOnly, "--check-class проверяет ответы целой группы");
         refuseWith(app, {"--generate"}, "--check-class проверяет ответы целой группы");
@@ -211,6 +212,35 @@ double gradeOf(const std::string& text)
     return value;
 }
 
+std::string policyNames()
+{
+    std::string names = "rule";
+    for (const TPolicyKind kind : allPolicies)
+        names += ", " + std::string(policyName(kind));
+    return names;
+}
+
+// --quantum and --aging set up their own policy, or the rows of --compare.
+void checkPolicy(const TReplayOptions& options)
+{
+    if (options.policy != "rule" && !policyNamed(options.policy))
+        throw TReplayFailure(replayBadArguments,
+            "--policy: неизвестный алгоритм «" + terminalText(options.policy, 60) + "»; есть " + policyNames());
+    if (options.quantum && *options.quantum < 1)
+        throw TReplayFailure(replayBadArguments, "--quantum: квант — целое число тактов от 1");
+    if (options.aging && *options.aging < 1)
+        throw TReplayFailure(replayBadArguments, "--aging: шаг старения — целое число тактов от 1");
+    const bool comparing = !options.compare.empty();
+    if (options.quantum && options.policy != "rr" && !comparing)
+        throw TReplayFailure(
+            replayBadArguments, "--quantum задаёт квант алгоритма rr: нужен --policy rr или --compare");
+    if (options.aging && options.policy != "aging" && !comparing)
+        throw TReplayFailure(
+            replayBadArguments, "--aging задаёт старение алгоритма aging: нужен --policy aging или --compare");
+    if (options.policy != "rule" && !options.expect.empty())
+        throw TReplayFailure(replayBadArguments, "--expect проверяет ответ по правилу программы: --policy лишний");
+}
+
 } // namespace
 
 TCommandLine parseCommandLine(int argc, const char* const* argv)
@@ -232,6 +262,20 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("--expect", options.expect,
            "Проверить ответ: журнал (как --log), статистику (как --stats) или такт и выполняемую задачу")
         ->option_text("ОТВЕТ.tsv");
+    app.add_option("--policy", options.policy,
+           "Алгоритм для --log, --stats, --chart, --why: rule (правило программы, по умолчанию), fifo, sjf, stcf, rr, "
+           "priority, priority-preemptive, aging")
+        ->option_text("ИМЯ");
+    app.add_option("--quantum", options.quantum, "Квант rr в тактах (по умолчанию 1)")
+        ->option_text("Q")
+        ->transform(decimal);
+    app.add_option(
+           "--aging", options.aging, "Старение aging: +1 к приоритету за каждые K тактов ожидания (по умолчанию 10)")
+        ->option_text("K")
+        ->transform(decimal);
+    app.add_option("--compare", options.compare,
+           "Сравнение алгоритмов в TSV: отклик, оборот, ожидание, загрузка, пропускная способность, переключения")
+        ->option_text("ФАЙЛ");
     app.add_option("--result", options.result,
            "Вид итога --expect: text (для человека, по умолчанию), json, vpl (оценка для VPL), coderunner")
         ->transform(resultForms)
@@ -282,6 +326,7 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
         return line;
     checkValues(app);
     checkCombination(options, app);
+    checkPolicy(options);
     if (app.count("--max-grade") > 0)
         options.maxGrade = gradeOf(maxGrade);
     return line;

@@ -4,10 +4,13 @@
 #include "answerfile.h"
 #include "chart.h"
 #include "choicetracker.h"
+#include "comparison.h"
 #include "exercisegenerator.h"
 #include "fileidentity.h"
 #include "outputfile.h"
 #include "outputs.h"
+#include "policyoutputs.h"
+#include "policyrun.h"
 #include "replayrun.h"
 #include "roster.h"
 #include "safetext.h"
@@ -68,6 +71,32 @@ bool standardOutputTaken(const std::vector<TPlannedOutput>& outputs)
         outputs.begin(), outputs.end(), [](const TPlannedOutput& output) { return output.file->isStandardOutput(); });
 }
 
+// The outputs that follow the algorithm asked for: the rule's, or a
+// policy's replayed beside it.
+void planRunOutputs(std::vector<TPlannedOutput>& outputs, const TReplayOptions& options, const TPolicyRun* policy)
+{
+    if (!policy) {
+        plan(outputs, options.log, [](const TReplay& replay, std::ostream& out) { writeLogTsv(replay, out); });
+        plan(outputs, options.stats, [](const TReplay& replay, std::ostream& out) { writeStatsTsv(replay, out); });
+        plan(outputs, options.chart, [](const TReplay& replay, std::ostream& out) { writeChartSvg(replay, out); });
+        plan(outputs, options.why, nullptr);
+        return;
+    }
+    plan(outputs, options.log, [policy](const TReplay&, std::ostream& out) { writePolicyLogTsv(*policy, out); });
+    plan(outputs, options.stats, [policy](const TReplay&, std::ostream& out) { writePolicyStatsTsv(*policy, out); });
+    plan(outputs, options.chart,
+        [policy](const TReplay&, std::ostream& out) { writeChartSvg(chartLanesOf(*policy), out); });
+    plan(outputs, options.why, [policy](const TReplay&, std::ostream& out) { writePolicyWhyTsv(*policy, out); });
+}
+
+TPolicyOptions policyOptionsOf(const TReplayOptions& options)
+{
+    TPolicyOptions policy;
+    policy.quantum = options.quantum.value_or(policy.quantum);
+    policy.agingTicks = options.aging.value_or(policy.agingTicks);
+    return policy;
+}
+
 // The forms a grader reads take every verdict as a result: status 0, and
 // standard error left to failures of the tool itself.
 bool forGrader(TResultForm form)
@@ -102,11 +131,14 @@ int verdictStatus(const TReplayOptions& options, const TAnswerVerdict& verdict)
 int replayScenario(const TReplayOptions& options, std::ostream& notes)
 {
     TScenarioInput input(options.scenario);
+    const std::optional<TPolicyKind> policyKind = policyNamed(options.policy);
+    const std::unique_ptr<TPolicyRun> policy
+        = policyKind ? std::make_unique<TPolicyRun>(*policyKind, policyOptionsOf(options), true) : nullptr;
+    std::unique_ptr<TComparison> comparison;
     std::vector<TPlannedOutput> outputs;
-    plan(outputs, options.log, [](const TReplay& replay, std::ostream& out) { writeLogTsv(replay, out); });
-    plan(outputs, options.stats, [](const TReplay& replay, std::ostream& out) { writeStatsTsv(replay, out); });
-    plan(outputs, options.chart, [](const TReplay& replay, std::ostream& out) { writeChartSvg(replay, out); });
-    plan(outputs, options.why, nullptr);
+    planRunOutputs(outputs, options, policy.get());
+    plan(outputs, options.compare,
+        [&comparison](const TReplay&, std::ostream& out) { writeComparisonTsv(*comparison, out); });
     const bool checking = !options.expect.empty();
     if (checking && standardOutputTaken(outputs))
         throw TReplayFailure(replayBadArguments, "--expect пишет свой вывод на стандартный вывод: он занят");
@@ -118,6 +150,8 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
         plan(outputs, "-", [&](const TReplay& replay, std::ostream& out) {
             if (checking)
                 out << resultText(*verdict, options.result, options.maxGrade);
+            else if (policy)
+                writePolicyStatsTable(*policy, out);
             else
                 writeStatsTable(replay, out);
         });
@@ -141,6 +175,12 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     }
     TChoiceTracker choices(why);
     replay.addObserver(&choices);
+    if (policy)
+        replay.addObserver(policy.get());
+    if (!options.compare.empty()) {
+        comparison = std::make_unique<TComparison>(replay.statistics(), policyOptionsOf(options));
+        replay.addObserver(comparison.get());
+    }
     bool whole = true;
     input.play([&](const TCommand& command) { return whole = replay.perform(command); });
     if (checking && !verdict)

@@ -25,6 +25,10 @@ struct TReplayOptions {
     std::string outputDir; // where the roster's exercises go
     std::vector<std::string> checkClass; // the exercises' folder and the answers' folder
     std::string grades; // the grade table of --check-class; empty: standard output
+    std::string policy = "rule"; // "rule", the program's own, or a textbook policy's name
+    std::optional<int> quantum; // rr
+    std::optional<int> aging; // aging
+    std::string compare; // the table of every algorithm
 };
 
 // Reads the scenario, replays it, and writes what the options ask for,

@@ -199,8 +199,14 @@ def analysis_figures(f):
            f["cpu_share_10_tasks_analysis"] <= 0.5)
     print(f"info  the same with it closed: {f['ticks_per_second_10_tasks']:.1f} /s at "
           f"{f['cpu_share_10_tasks']:.3f} of a core")
+    record("tick rate, 1 ms, 10 tasks, 10 s, its page Сравнение shown", f["ticks_per_second_10_tasks_comparison"],
+           ">= 990 /s", f["ticks_per_second_10_tasks_comparison"] >= 990, " /s")
+    record("CPU share of one core meanwhile, Сравнение shown", f["cpu_share_10_tasks_comparison"], "<= 0.5",
+           f["cpu_share_10_tasks_comparison"] <= 0.5)
     full = f["seconds_from_start_until_full_1000_tasks_analysis"]
     record("1000 tasks at 1 ms, start to full log, analysis window open", full, "<= 1.1 s", full <= 1.1, " s")
+    full = f["seconds_from_start_until_full_1000_tasks_comparison"]
+    record("1000 tasks at 1 ms, start to full log, Сравнение shown", full, "<= 1.1 s", full <= 1.1, " s")
     print(f"info  the same with it closed: {f['seconds_from_start_until_full_1000_tasks']:.3f} s; tick rate "
           f"{f['ticks_per_second_1000_tasks_to_full_analysis']:.1f} /s open, "
           f"{f['ticks_per_second_1000_tasks_to_full']:.1f} /s closed")

@@ -78,6 +78,7 @@ TForm1::TForm1(QWidget* parent)
 {
     session_.addObserver(&journal_);
     session_.addObserver(&statistics_);
+    session_.addObserver(&comparison_);
     session_.addObserver(&undoHistory_);
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
@@ -139,7 +140,7 @@ void TForm1::createAnalysisAction()
 void TForm1::showAnalysis()
 {
     if (!analysisWindow_) {
-        analysisWindow_ = new TAnalysisWindow(session_, statistics_, this);
+        analysisWindow_ = new TAnalysisWindow(session_, statistics_, this, &comparison_);
         analysisWindow_->setLinks({[this] { return journal_.text(); }, [this](const QString& message) { say(message); },
             [this](const QString& message) { errorReport_->report(message.toUtf8().constData()); }});
         analysisWindow_->placeBeside(frameGeometry(), projectorLayout_);

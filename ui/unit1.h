@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparison.h"
 #include "journal.h"
 #include "session.h"
 #include "taskstatistics.h"
@@ -49,6 +50,7 @@ public:
     TSession& session() { return session_; }
     const TJournal& journal() const { return journal_; }
     const TTaskStatistics& statistics() const { return statistics_; }
+    const TComparison& comparison() const { return comparison_; }
     TTicker& ticker() { return *ticker_; }
     // What the window tells a screen reader (the run, confirmations, refusals).
     const TAnnouncer& announcer() const;
@@ -147,6 +149,7 @@ private:
     TSession session_;
     TJournal journal_;
     TTaskStatistics statistics_;
+    TComparison comparison_ {statistics_, {}};
     TUndoHistory undoHistory_;
     std::int64_t requestedSteps_ = 0;
     bool stepsQueued_ = false;

@@ -140,6 +140,21 @@ def start(arguments=()):
     return process, wait_for("the window", found)
 
 
+def find_outside_tables(root, role, name):
+    """The first node of `role` and `name` under `root`, not looking inside tables."""
+    pending = [root]
+    while pending:
+        node = pending.pop(0)
+        for child in node:
+            if child is None:
+                continue
+            if child.getRole() == role and child.name == name:
+                return child
+            if child.getRole() not in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST):
+                pending.append(child)
+    return None
+
+
 def replayed_rows(scenario_text):
     """The replay's log of the scenario, each row with its tick first."""
     path = os.path.join(work, "replayed.scenario")
@@ -309,6 +324,27 @@ try:
     check(shown_stats == expected_stats,
           f"the analysis window's statistics and averages equal scheduler-replay --stats of the journal "
           f"({len(shown_stats) - 1} tasks)")
+
+    # The page "Сравнение", read as a table with its column headers, against
+    # scheduler-replay --compare of the same journal.
+    # Found without walking into tables: every cell of the run's timelines
+    # is a child there, and reading them one by one takes minutes.
+    tab = wait_for("its comparison tab", lambda: find_outside_tables(analysis, pyatspi.ROLE_PAGE_TAB, "Сравнение"))
+    tab.queryAction().doAction(0)
+    table = wait_for("the comparison table",
+                     lambda: find_outside_tables(analysis, pyatspi.ROLE_TABLE, "Сравнение алгоритмов")).queryTable()
+    shown_compare = [[table.getColumnHeader(column).name for column in range(table.nColumns)]]
+    shown_compare += [[table.getAccessibleAt(row, column).name for column in range(table.nColumns)]
+                      for row in range(table.nRows)]
+    compare_path = os.path.join(work, "compare.tsv")
+    replayed = subprocess.run([replay_tool, os.path.join(work, "stats.scenario"), "--compare", compare_path],
+                              capture_output=True, text=True)
+    check(os.path.exists(compare_path), f"scheduler-replay --compare wrote its table ({replayed.stderr.strip()})")
+    with open(compare_path, encoding="utf-8") as compare:
+        expected_compare = [line.rstrip("\n").split("\t") for line in compare]
+    check(shown_compare == expected_compare,
+          f"the page Сравнение equals scheduler-replay --compare of the journal, headers included "
+          f"({len(shown_compare) - 1} algorithms)")
 
 finally:
     for process in (first, second):

@@ -202,9 +202,11 @@ with tempfile.TemporaryDirectory() as work:
     forms = results(rules, "no-such-answer.tsv")
     check_grader_forms(forms, "a missing answer file", 0, "0")
 
-    # The documented Moodle set-ups, run as VPL and CodeRunner would run them.
+    # The shipped Moodle set-ups, run as VPL and CodeRunner would run them: the exercise is the
+    # folder's exercise.scenario, the answer filled into the template as CodeRunner's py escaper does.
     environment = dict(os.environ, PATH=os.path.dirname(os.path.abspath(tool)) + os.pathsep + os.environ["PATH"])
-    docs = os.path.join(here, "..", "..", "docs", "moodle")
+    environment.pop("VPL_GRADEMAX", None)
+    docs = os.path.join(here, "..", "..", "docs", "lms")
     right_answer = "1\tA\n2\tA\n3\tA\n4\tB\n5\tB\n6\tC\n7\tC\n"
     for what, text, grade, fraction in [("right", right_answer, "10", 1),
                                          ("wrong", planted[1][1], grade_of(8 / 9), round(8 / 9, 4))]:
@@ -213,23 +215,21 @@ with tempfile.TemporaryDirectory() as work:
             answer.write(text)
         with open(rules, "rb") as source, open(os.path.join("vpl-" + what, "exercise.scenario"), "wb") as exercise:
             exercise.write(source.read())
-        built = subprocess.run(["sh", os.path.join(docs, "vpl_evaluate.sh")], cwd="vpl-" + what, capture_output=True)
+        built = subprocess.run(["bash", os.path.join(docs, "vpl_evaluate.sh")], cwd="vpl-" + what, capture_output=True,
+                               env=environment)
         executed = subprocess.run(["./vpl_execution"], cwd="vpl-" + what, capture_output=True, env=environment)
         check(built.returncode == 0 and executed.returncode == 0 and executed.stderr == b""
               and executed.stdout.decode().splitlines()[-1] == f"Grade :=>> {grade}",
               f"vpl_evaluate.sh on the {what} answer: grade {grade}", executed)
         with open(os.path.join(docs, "coderunner_template.py"), encoding="utf-8") as template:
             program = template.read()
-        with open(rules, encoding="utf-8") as exercise:
-            extra = exercise.read()
-        for field, value in [("{{ TEST.extra | e('py') }}", extra), ("{{ STUDENT_ANSWER | e('py') }}", text)]:
-            program = program.replace(field, value.replace("\\", "\\\\").replace('"', '\\"'))
+        program = program.replace("{{ STUDENT_ANSWER | e('py') }}", text.replace("\\", "\\\\").replace('"', '\\"'))
         graded = subprocess.run([sys.executable, "-c", program], cwd="vpl-" + what, capture_output=True, env=environment)
         try:
             fraction_given = json.loads(graded.stdout)["fraction"]
         except (ValueError, KeyError):
             fraction_given = None
-        check(graded.returncode == 0 and fraction_given == fraction,
+        check(graded.returncode == 0 and graded.stderr == b"" and fraction_given == fraction,
               f"the CodeRunner template on the {what} answer: fraction {fraction}", graded)
 
     # The whole class at once: its rows are the single runs'.

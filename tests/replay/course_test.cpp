@@ -207,6 +207,21 @@ TEST_F(ChoiceRulesAnswers, ALogWithEveryTickRightButAnExtraLineIsNeverTheWhole)
     EXPECT_NE(fractionText(verdict), "1");
 }
 
+// Ticks the answer names past the end are wrong, each one tick; those it
+// leaves empty there are as the replay has them.
+TEST_F(ChoiceRulesAnswers, ATickFarPastTheEndCostsOneTickAndAnEmptyOneNothing)
+{
+    const std::string right = "1\tA\n2\tA\n3\tA\n4\tB\n5\tB\n6\tC\n7\tC\n";
+    const TAnswerVerdict padded = check(right + "999999999\tA\n");
+    EXPECT_FALSE(padded.matches);
+    EXPECT_EQ(padded.firstWrongTick, 999999999);
+    EXPECT_EQ(padded.parts, 10);
+    EXPECT_EQ(padded.ticksRight, 9);
+    ASSERT_TRUE(padded.rule.has_value());
+    EXPECT_STREQ(ruleCode(*padded.rule), "empty-list");
+    EXPECT_TRUE(check(right + "999999999\t-\n").matches);
+}
+
 TEST_F(ChoiceRulesAnswers, ATableThatCannotBeReadIsUnreadableWithTheLineAtFault)
 {
     const TAnswerVerdict verdict = check("1\tA\nтакт два\tA\n");

@@ -1,6 +1,7 @@
 #include "analysiswindow.h"
 
 #include "analysisexport.h"
+#include "comparisonpage.h"
 #include "filedialogs.h"
 #include "logtablemodel.h"
 #include "logview.h"
@@ -43,8 +44,9 @@ QString legendText(const QColor& background)
 
 } // namespace
 
-TAnalysisWindow::TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), statistics_(statistics)
+TAnalysisWindow::TAnalysisWindow(
+    TSession& session, const TTaskStatistics& statistics, QWidget* parent, const TComparison* comparison)
+    : QWidget(parent, Qt::Window), session_(session), statistics_(statistics), comparison_(comparison)
 {
     setObjectName(QStringLiteral("analysisWindow"));
     setWindowTitle(QStringLiteral("Диаграмма и статистика"));
@@ -74,6 +76,10 @@ void TAnalysisWindow::createViews()
     tabs_ = new QTabWidget;
     tabs_->addTab(logView_, QStringLiteral("Журнал"));
     tabs_->addTab(statisticsView_, QStringLiteral("Статистика"));
+    if (comparison_) {
+        comparisonPage_ = new TComparisonPage(log, statistics_, *comparison_);
+        tabs_->addTab(comparisonPage_, QStringLiteral("Сравнение"));
+    }
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(timeline_);
     splitter->addWidget(tabs_);
@@ -127,6 +133,8 @@ void TAnalysisWindow::sessionReset(const TSession&)
     timeline_->startOver();
     logView_->startOver();
     statisticsModel_->startOver();
+    if (comparisonPage_)
+        comparisonPage_->startOver();
     cellLine_->clear();
 }
 
@@ -135,6 +143,8 @@ void TAnalysisWindow::refresh()
     timeline_->refresh();
     logView_->refresh();
     statisticsModel_->refresh();
+    if (comparisonPage_)
+        comparisonPage_->refresh();
 }
 
 void TAnalysisWindow::placeBeside(const QRect& frame, bool shrinkToFit)

@@ -11,6 +11,8 @@
 class QLabel;
 class QTabWidget;
 class QTableView;
+class TComparison;
+class TComparisonPage;
 class TLogTableModel;
 class TLogView;
 class TStatisticsModel;
@@ -38,7 +40,9 @@ public:
         std::function<void(const QString&)> reportError;
     };
 
-    TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent = nullptr);
+    // With `comparison`, a page "Сравнение" shows the run under every algorithm.
+    TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent = nullptr,
+        const TComparison* comparison = nullptr);
     ~TAnalysisWindow() override;
 
     // Shows the run as it is now.
@@ -69,6 +73,8 @@ public:
     TStatisticsModel& statisticsModel() { return *statisticsModel_; }
     QTabWidget& tabs() { return *tabs_; }
     QLabel& cellLine() { return *cellLine_; }
+    // Null without a comparison.
+    TComparisonPage* comparisonPage() { return comparisonPage_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,4 +104,6 @@ private:
     QLabel* legend_ = nullptr;
     QTimer refreshTimer_;
     TLinks links_;
+    const TComparison* comparison_ = nullptr;
+    TComparisonPage* comparisonPage_ = nullptr;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "policyrun.h"
+#include "runmeasures.h"
+#include "session.h"
+#include "taskstatistics.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One algorithm's row of a comparison, as text: the means of the course's
+// measures in ticks (response, turnaround, waiting "Готов"), the CPU busy
+// share in per cent, the throughput per 100 ticks and the runs begun.
+// Response = first run − added − 1 under the rule and the policies alike;
+// turnaround = left − added − 1 under the rule (whose last tick of a task
+// does no action) and left − added under a policy (whose task leaves in the
+// tick of its last action).
+struct TComparisonRow {
+    std::string name; // "rule", or the policy's name
+    std::string response;
+    std::string turnaround;
+    std::string waiting;
+    std::string busyPercent;
+    std::string throughput;
+    long long switches = 0;
+};
+
+TComparisonRow ruleRow(const TTaskStatistics& statistics);
+TComparisonRow policyRow(const TPolicyRun& run);
+
+// The run as it stands under the rule and under every policy, side by side:
+// the table of --compare and of the analysis window's "Сравнение".
+class TComparison : public TSessionObserver {
+public:
+    TComparison(const TTaskStatistics& statistics, TPolicyOptions options);
+
+    void applied(const TSession& session, const TCommand& command) override;
+    void failed(const TSession&, const TCommand&, std::string_view) override { }
+    void sessionReset(const TSession& session) override;
+
+    std::vector<TComparisonRow> rows() const;
+    // The run under the policy of row `row` (1 and on; row 0 is the rule).
+    const TPolicyRun& policyRun(int row) const { return *runs_.at(static_cast<std::size_t>(row - 1)); }
+    int policyRows() const { return static_cast<int>(runs_.size()); }
+
+private:
+    const TTaskStatistics& statistics_;
+    std::vector<std::unique_ptr<TPolicyRun>> runs_;
+};
+
+// The header and the cells of a row, as --compare writes them.
+std::vector<std::string> comparisonHeader();
+std::vector<std::string> comparisonCells(const TComparisonRow& row);
