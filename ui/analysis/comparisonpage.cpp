@@ -2,6 +2,7 @@
 
 #include "comparisonmodel.h"
 #include "comparisontimelinemodel.h"
+#include "quietscrolling.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -62,7 +63,11 @@ TComparisonPage::TComparisonPage(
     layout->addWidget(table_);
     layout->addWidget(hint);
     layout->addWidget(timeline_, 1);
+    quietScrolling_ = std::make_unique<TQuietScrolling>(
+        std::vector {timeline_->horizontalScrollBar(), timeline_->verticalScrollBar(), table_->verticalScrollBar()});
 }
+
+TComparisonPage::~TComparisonPage() = default;
 
 QTableView* TComparisonPage::createTable()
 {
@@ -106,10 +111,12 @@ void TComparisonPage::refresh()
 {
     QScrollBar* bar = timeline_->horizontalScrollBar();
     const bool followsNewest = bar->value() == bar->maximum();
-    model_->refresh();
-    timelineModel_->refresh();
-    if (followsNewest)
-        bar->setValue(bar->maximum());
+    quietScrolling_->update([&] {
+        model_->refresh();
+        timelineModel_->refresh();
+        if (followsNewest)
+            bar->setValue(bar->maximum());
+    });
 }
 
 void TComparisonPage::startOver()

@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QTableView;
 class TComparison;
 class TComparisonModel;
 class TComparisonTimelineModel;
+class TQuietScrolling;
 class TStatusLog;
 class TTaskStatistics;
 
@@ -18,6 +21,7 @@ class TComparisonPage : public QWidget {
 public:
     TComparisonPage(const TStatusLog& log, const TTaskStatistics& statistics, const TComparison& comparison,
         QWidget* parent = nullptr);
+    ~TComparisonPage() override;
 
     void refresh();
     void startOver();
@@ -36,4 +40,7 @@ private:
     TComparisonTimelineModel* timelineModel_ = nullptr;
     QTableView* table_ = nullptr;
     QTableView* timeline_ = nullptr;
+    // Refreshed at every frame of a run: what its views tell assistive
+    // technology meanwhile is held back, the scroll bars told twice a second.
+    std::unique_ptr<TQuietScrolling> quietScrolling_;
 };
