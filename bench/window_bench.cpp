@@ -1,6 +1,8 @@
 // Figures of the real window, meant to run under Xvfb with the xcb
 // platform. Prints one line per figure: "figure <name> <value>", and the
 // series for the plot as "series <kind> <log rows> <tick+refresh us> <bytes>".
+// With SCHEDULER_BENCH_BRIEF set the sustained runs last 0.2 s instead of
+// 10 s, so that CI can run every figure once to see that none crashes.
 #include "analysiswindow.h"
 #include "comparisonpage.h"
 #include "formstyle.h"
@@ -141,7 +143,7 @@ void sustainedRateWithTenTasks(TSecondWindow analysisOpen)
     QElapsedTimer wall;
     wall.start();
     form->dispatch([&] { form->btnStartClick(); });
-    runEventLoopFor(10000);
+    runEventLoopFor(qEnvironmentVariableIsSet("SCHEDULER_BENCH_BRIEF") ? 200 : 10000);
     const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const std::string suffix = withAnalysis(analysisOpen);
     figure(("ticks_per_second_10_tasks" + suffix).c_str(), ticksLogged(*form, 10) / seconds);
@@ -606,7 +608,8 @@ void seriesAgainstLogLength()
 }
 
 // A scenario that fills the log with 1000 tasks, opened in the window:
-// from the call to the window painted with the replayed run.
+// from the call to the window painted with the replayed run (read and
+// replayed on the opening's thread, then taken in by the window).
 void openScenarioThatFillsTheLog()
 {
     QTemporaryDir dir;
@@ -623,8 +626,10 @@ void openScenarioThatFillsTheLog()
         return;
     QElapsedTimer timer;
     timer.start();
+    QEventLoop untilOpened;
+    QObject::connect(form.get(), &TForm1::scenarioOpened, &untilOpened, &QEventLoop::quit);
     form->openScenarioFile(path);
-    form->dispatch([] {});
+    untilOpened.exec();
     form->repaint();
     figure("open_full_log_scenario_ms_1000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6);
     figure("open_full_log_scenario_rows", form->scheduler().log().rowCount());

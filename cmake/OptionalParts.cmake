@@ -1,10 +1,19 @@
 # Tests and benchmarks are built when what they need is installed; without
-# it the program alone is built and one message says what is missing.
+# it the program alone is built and one message says what is missing. The
+# parts asked for but left off are kept in SCHEDULER_PARTS_OFF, one entry
+# each saying why, for CI to refuse a run that would test less.
 set(SCHEDULER_HAVE_TESTS OFF)
+set(parts_off "")
 if(SCHEDULER_BUILD_TESTS)
   find_package(GTest QUIET)
+  if(NOT GTest_FOUND)
+    list(APPEND parts_off "the tests are off: GoogleTest is not installed (scripts/install-deps.sh tests)")
+  endif()
   if(SCHEDULER_BUILD_UI)
     find_package(Qt6 QUIET COMPONENTS Test)
+    if(NOT Qt6Test_FOUND)
+      list(APPEND parts_off "the tests are off: Qt Test is not installed (scripts/install-deps.sh tests)")
+    endif()
   endif()
   if(GTest_FOUND AND (NOT SCHEDULER_BUILD_UI OR Qt6Test_FOUND))
     set(SCHEDULER_HAVE_TESTS ON)
@@ -19,6 +28,8 @@ if(SCHEDULER_BUILD_BENCH)
   if(benchmark_FOUND)
     set(SCHEDULER_HAVE_BENCH ON)
   else()
+    list(APPEND parts_off "the benchmarks are off: Google Benchmark is not installed (scripts/install-deps.sh bench)")
     message(STATUS "Benchmarks are off: they need Google Benchmark (scripts/install-deps.sh bench)")
   endif()
 endif()
+set(SCHEDULER_PARTS_OFF "${parts_off}" CACHE INTERNAL "The parts asked for and left off, and why")

@@ -1,10 +1,13 @@
-// Scenario text through the window's open path: read whole, replayed into
+// Scenario text through the window's open path: a regular file read by the
+// shared reader (every line checked as it is read and played at once) into
 // a session that keeps the window's journal, statistics and undo history,
 // as Ctrl+O does. What the journal recorded must read back and replay to
 // the same log, cell for cell, and undoing every step must leave the log
 // with its header alone.
+#include "exitstatus.h"
 #include "journal.h"
 #include "scenario.h"
+#include "scenarioinput.h"
 #include "scenarioplayer.h"
 #include "session.h"
 #include "taskstatistics.h"
@@ -15,6 +18,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -42,7 +47,37 @@ std::int64_t ticksOf(const std::vector<TCommand>& commands)
     return ticks;
 }
 
-// Plays `commands` into `session` as the window's open path does.
+// The input as a regular file that lives in memory, named by its descriptor.
+class TMemoryFile {
+public:
+    TMemoryFile(const std::uint8_t* data, std::size_t size) : fd_(::memfd_create("open_fuzz", MFD_CLOEXEC))
+    {
+        require(fd_ >= 0 && ::write(fd_, data, size) == static_cast<ssize_t>(size), "the input file");
+    }
+    TMemoryFile(const TMemoryFile&) = delete;
+    TMemoryFile& operator=(const TMemoryFile&) = delete;
+    ~TMemoryFile() { ::close(fd_); }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+private:
+    int fd_;
+};
+
+// Reads and plays the file into `session` as the window's open path does;
+// false when the reader refused it.
+bool open(TSession& session, const std::string& path)
+{
+    TScenarioPlayer player(session, [](int, const std::string&) {});
+    try {
+        TScenarioInput input(path, TScenarioInput::TSources::regularFileOnly);
+        input.checkAndPlay([&](const TCommand& command) { return player.perform(command); }, nullptr);
+    } catch (const TReplayFailure&) {
+        return false;
+    }
+    return true;
+}
+
+// Plays `commands` into `session`.
 void play(TSession& session, const std::vector<TCommand>& commands)
 {
     TScenarioPlayer player(session, [](int, const std::string&) {});
@@ -85,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.addObserver(&journal);
     session.addObserver(&statistics);
     session.addObserver(&history);
-    play(session, commands);
+    const TMemoryFile file(data, size);
+    require(open(session, file.path()), "the reader refused what the parser took");
     require(statistics.ticks() <= fuzzTickLimit, "more ticks than the scenario holds");
 
     std::vector<TCommand> journaled;

@@ -1,5 +1,7 @@
 #include "comparison.h"
 
+#include "scenarioplayer.h"
+
 TComparisonRow ruleRow(const TTaskStatistics& statistics)
 {
     TMean response, turnaround, waiting;
@@ -31,29 +33,72 @@ TComparisonRow policyRow(const TPolicyRun& run)
         oneDecimal(run.busyTicks() * 100LL, run.ticks()), oneDecimal(finished * 100, run.ticks()), run.switches()};
 }
 
-TComparison::TComparison(const TTaskStatistics& statistics, TPolicyOptions options) : statistics_(statistics)
+struct TComparison::TShadow {
+    explicit TShadow(const TMlfqOptions& options) : run(TPolicyKind::mlfq, optionsWith(options)), player(session, {})
+    {
+        session.addObserver(&run);
+    }
+    static TPolicyOptions optionsWith(const TMlfqOptions& mlfq)
+    {
+        TPolicyOptions options;
+        options.mlfq = mlfq;
+        return options;
+    }
+
+    TSession session;
+    TPolicyRun run;
+    TScenarioPlayer player;
+};
+
+TComparison::TComparison(const TTaskStatistics& statistics, TPolicyOptions options)
+    : statistics_(statistics), mlfq_(options.mlfq)
 {
     for (const TPolicyKind kind : allPolicies)
         runs_.push_back(std::make_unique<TPolicyRun>(kind, options));
 }
 
+TComparison::~TComparison() = default;
+
 void TComparison::applied(const TSession& session, const TCommand& command)
 {
-    for (const auto& run : runs_)
-        run->applied(session, command);
+    for (const auto& run : runs_) {
+        if (!shadow_ || run->kind() != TPolicyKind::mlfq)
+            run->applied(session, command);
+    }
+    if (shadow_)
+        shadow_->player.perform(command);
 }
 
 void TComparison::sessionReset(const TSession& session)
 {
     for (const auto& run : runs_)
         run->sessionReset(session);
+    if (shadow_)
+        shadow_ = std::make_unique<TShadow>(mlfq_);
+}
+
+const TPolicyRun& TComparison::policyRun(int row) const
+{
+    const TPolicyRun& run = *runs_.at(static_cast<std::size_t>(row - 1));
+    return shadow_ && run.kind() == TPolicyKind::mlfq ? shadow_->run : run;
+}
+
+void TComparison::setMlfqOptions(const TMlfqOptions& options, const std::vector<TCommand>& history)
+{
+    auto shadow = std::make_unique<TShadow>(options);
+    for (const TCommand& command : history) {
+        if (!shadow->player.perform(command))
+            break;
+    }
+    shadow_ = std::move(shadow);
+    mlfq_ = options;
 }
 
 std::vector<TComparisonRow> TComparison::rows() const
 {
     std::vector<TComparisonRow> rows {ruleRow(statistics_)};
-    for (const auto& run : runs_)
-        rows.push_back(policyRow(*run));
+    for (int row = 1; row <= policyRows(); ++row)
+        rows.push_back(policyRow(policyRun(row)));
     return rows;
 }
 

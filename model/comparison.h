@@ -34,6 +34,7 @@ TComparisonRow policyRow(const TPolicyRun& run);
 class TComparison : public TSessionObserver {
 public:
     TComparison(const TTaskStatistics& statistics, TPolicyOptions options);
+    ~TComparison() override;
 
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession&, const TCommand&, std::string_view) override { }
@@ -41,12 +42,24 @@ public:
 
     std::vector<TComparisonRow> rows() const;
     // The run under the policy of row `row` (1 and on; row 0 is the rule).
-    const TPolicyRun& policyRun(int row) const { return *runs_.at(static_cast<std::size_t>(row - 1)); }
+    const TPolicyRun& policyRun(int row) const;
     int policyRows() const { return static_cast<int>(runs_.size()); }
 
+    // Gives the mlfq row new settings: it is replayed under them from
+    // `history`, the session's commands so far (as its journal holds them),
+    // and follows the session's later commands as before.
+    void setMlfqOptions(const TMlfqOptions& options, const std::vector<TCommand>& history);
+    const TMlfqOptions& mlfqOptions() const { return mlfq_; }
+
 private:
+    struct TShadow;
+
     const TTaskStatistics& statistics_;
     std::vector<std::unique_ptr<TPolicyRun>> runs_;
+    TMlfqOptions mlfq_;
+    // With settings of its own, the mlfq row runs on a session of its own
+    // that performs every command the window's does.
+    std::unique_ptr<TShadow> shadow_;
 };
 
 // The header and the cells of a row, as --compare writes them.

@@ -30,6 +30,9 @@ void TJournal::sessionReset(const TSession&)
     pendingTicks_ = 0;
     clock_ = {};
     lostLines_ = false;
+    lines_ = 2;
+    firstLongLine_ = 0;
+    ticks_ = 0;
 }
 
 void TJournal::applied(const TSession& session, const TCommand& command)
@@ -65,6 +68,7 @@ void TJournal::recordTick(const TSession& session, TTimeOfDay time)
 {
     setClockTo(time);
     ++pendingTicks_;
+    ++ticks_;
     advanceClock(session);
 }
 
@@ -76,6 +80,7 @@ void TJournal::recordStep(const TSession& session, TTimeOfDay time)
     TCommand step;
     step.kind = TCommand::Kind::step;
     appendLine(scenarioLine(step));
+    ++ticks_;
     advanceClock(session);
 }
 
@@ -105,6 +110,9 @@ void TJournal::appendLine(const std::string& line)
     lines += line;
     lines += '\n';
     text_ += lines;
+    lines_ += std::count(lines.begin(), lines.end(), '\n');
+    if (firstLongLine_ == 0 && static_cast<std::int64_t>(line.size()) > replayLimits::lineBytes)
+        firstLongLine_ = lines_;
     pendingTicks_ = 0;
     lostLines_ = false;
 }
@@ -115,14 +123,4 @@ std::string TJournal::text() const
     if (pendingTicks_ > 0)
         text += "tick " + std::to_string(pendingTicks_) + '\n';
     return text;
-}
-
-void TJournal::continueFrom(std::string scenario, TReplayClock clock)
-{
-    if (!scenario.empty() && scenario.back() != '\n')
-        scenario += '\n';
-    text_ = std::move(scenario);
-    pendingTicks_ = 0;
-    clock_ = clock;
-    lostLines_ = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "replayclock.h"
+#include "replaylimits.h"
 #include "session.h"
 
 #include <cstdint>
@@ -25,9 +26,13 @@ public:
     // The scenario so far, ending with a line break.
     std::string text() const;
 
-    // Goes on from a scenario that was opened: its text as it stands, then
-    // what follows, with the clock where the replay of it left its clock.
-    void continueFrom(std::string scenario, TReplayClock clock);
+    // Whether the reader's limits hold for the text (every line within the
+    // line limit, the ticks within the tick limit), so that the replay tool
+    // and the window read it back. The number of the first line past the
+    // line limit (0: none), and the ticks recorded.
+    bool readable() const { return firstLongLine_ == 0 && ticks_ <= replayLimits::ticks; }
+    std::int64_t longestLineNumber() const { return firstLongLine_; }
+    std::int64_t ticks() const { return ticks_; }
 
 private:
     void recordTick(const TSession& session, TTimeOfDay time);
@@ -42,4 +47,7 @@ private:
     std::int64_t pendingTicks_ = 0;
     TReplayClock clock_;
     bool lostLines_ = false;
+    std::int64_t lines_ = 2; // in text_
+    std::int64_t firstLongLine_ = 0;
+    std::int64_t ticks_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "policy.h"
 
+#include "mlfqpolicy.h"
+
 #include <algorithm>
 #include <deque>
 #include <vector>
@@ -19,6 +21,7 @@ constexpr TPolicyEntry policyTable[] = {
     {TPolicyKind::priority, "priority"},
     {TPolicyKind::priorityPreemptive, "priority-preemptive"},
     {TPolicyKind::aging, "aging"},
+    {TPolicyKind::mlfq, "mlfq"},
 };
 
 const TPolicyTask* taskOfLane(std::span<const TPolicyTask> listed, int lane)
@@ -224,6 +227,7 @@ std::unique_ptr<TPolicy> makePolicy(TPolicyKind kind, const TPolicyOptions& opti
         return std::make_unique<TRankedPolicy<TByPriority>>(TByPriority {}, true,
             "каждый такт выполняется задача с наибольшим приоритетом; вытесняет только строго больший");
     case TPolicyKind::aging: return std::make_unique<TAgingPolicy>(options.agingTicks);
+    case TPolicyKind::mlfq: return makeMlfqPolicy(options.mlfq);
     }
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mlfqoptions.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,18 +66,26 @@ public:
         (void)lane;
         return reason();
     }
+    // The level (1 is the top) of `lane` for a policy with levels, else 0.
+    virtual int level(int lane) const
+    {
+        (void)lane;
+        return 0;
+    }
 };
 
-enum class TPolicyKind { fifo, sjf, stcf, roundRobin, priority, priorityPreemptive, aging };
+enum class TPolicyKind { fifo, sjf, stcf, roundRobin, priority, priorityPreemptive, aging, mlfq };
 
 struct TPolicyOptions {
     int quantum = 1; // round robin: the most ticks a run lasts
     int agingTicks = 10; // aging: the waited ticks that add one to a priority
+    TMlfqOptions mlfq {};
 };
 
 // Every policy in the order a comparison lists them after the rule.
-inline constexpr TPolicyKind allPolicies[] = {TPolicyKind::fifo, TPolicyKind::sjf, TPolicyKind::stcf,
-    TPolicyKind::roundRobin, TPolicyKind::priority, TPolicyKind::priorityPreemptive, TPolicyKind::aging};
+inline constexpr TPolicyKind allPolicies[]
+    = {TPolicyKind::fifo, TPolicyKind::sjf, TPolicyKind::stcf, TPolicyKind::roundRobin, TPolicyKind::priority,
+        TPolicyKind::priorityPreemptive, TPolicyKind::aging, TPolicyKind::mlfq};
 
 // The name on the command line and in a comparison: "fifo", "rr", ...
 std::string_view policyName(TPolicyKind kind);

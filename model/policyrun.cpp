@@ -163,6 +163,9 @@ void TPolicyRun::tick(TTimeOfDay time)
             lane >= 0 ? policy_->whyRuns(lane) : std::string()});
     if (runnerRuns_.empty() || before != lane)
         runnerRuns_.emplace_back(ticks_, lane);
+    const int level = lane >= 0 ? policy_->level(lane) : 0;
+    if (levelRuns_.empty() ? level != 0 : levelRuns_.back().second != level)
+        levelRuns_.emplace_back(ticks_, level);
     if (keepLog_) {
         firstRowOfTick_.push_back(log_.rowCount());
         if (log_.hasRoomFor(list_.count()))
@@ -254,6 +257,13 @@ int TPolicyRun::runnerAt(int tick) const
     return after == runnerRuns_.begin() ? -1 : std::prev(after)->second;
 }
 
+int TPolicyRun::levelAt(int tick) const
+{
+    const auto after = std::upper_bound(levelRuns_.begin(), levelRuns_.end(), tick,
+        [](int value, const std::pair<int, int>& run) { return value < run.first; });
+    return after == levelRuns_.begin() ? 0 : std::prev(after)->second;
+}
+
 std::optional<TTaskStatus> TPolicyRun::statusAt(int lane, int tick) const
 {
     const TPolicyRecord& record = records_.at(static_cast<std::size_t>(lane));
@@ -269,4 +279,15 @@ int TPolicyRun::tickOfRow(int row) const
 {
     const auto after = std::upper_bound(firstRowOfTick_.begin(), firstRowOfTick_.end(), row);
     return static_cast<int>(after - firstRowOfTick_.begin());
+}
+
+int TPolicyRun::firstRowOfTick(int tick) const
+{
+    return firstRowOfTick_.at(static_cast<std::size_t>(tick - 1));
+}
+
+int TPolicyRun::rowsOfTick(int tick) const
+{
+    const auto next = static_cast<std::size_t>(tick);
+    return (next < firstRowOfTick_.size() ? firstRowOfTick_[next] : log_.rowCount()) - firstRowOfTick(tick);
 }

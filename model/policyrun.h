@@ -70,12 +70,18 @@ public:
     const std::vector<TPolicyRunStart>& runStarts() const { return runStarts_; }
     // The lane that ran in tick `tick` (1..ticks()), or -1.
     int runnerAt(int tick) const;
+    // The level (1 is the top) of the task that ran in tick `tick` under a
+    // policy with levels; 0 otherwise.
+    int levelAt(int tick) const;
     // The status of lane `lane` in tick `tick`, or none when not listed.
     std::optional<TTaskStatus> statusAt(int lane, int tick) const;
 
     // The kept log (keepLog), with the tick each row was written in.
     const TStatusLog& log() const { return log_; }
     int tickOfRow(int row) const;
+    // The first kept row of tick `tick` (1..ticks()) and how many it wrote.
+    int firstRowOfTick(int tick) const;
+    int rowsOfTick(int tick) const;
 
 private:
     struct TMirrored {
@@ -109,6 +115,7 @@ private:
     std::vector<int> firstRowOfTick_; // with keepLog, from tick 1
     std::vector<std::pair<int, int>> runnerRuns_; // (first tick, lane) wherever the runner changes
     std::vector<TPolicyRunStart> runStarts_;
+    std::vector<std::pair<int, int>> levelRuns_; // (first tick, runner's level) wherever the level changes
     int running_ = -1;
     int ticks_ = 0;
     int busyTicks_ = 0;

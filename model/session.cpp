@@ -25,6 +25,12 @@ void TSession::reset()
         observer->sessionReset(*this);
 }
 
+void TSession::replaceWith(TSession& other)
+{
+    reset();
+    scheduler_ = std::move(other.scheduler_);
+}
+
 void TSession::writeLogHeader()
 {
     for (int column = 0; column < 4; ++column)

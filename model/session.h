@@ -52,6 +52,10 @@ public:
     // Puts the session back to how it started, header row written; the
     // observers stay and are told.
     void reset();
+    // Takes `other`'s run in place of this one: the observers are told of
+    // a reset, then the scheduler is the one `other` had (and `other` is
+    // left empty). The caller brings the observers' records up to date.
+    void replaceWith(TSession& other);
 
     void addObserver(TSessionObserver* observer);
     void removeObserver(TSessionObserver* observer);

@@ -61,7 +61,7 @@ void TUndoHistory::record(const TSession& session, const TCommand& command, bool
         if (tick && !failed && !entries_.empty()) {
             TEntry& last = entries_.back();
             if (!last.failed && last.command.kind == TCommand::Kind::tick && last.empty == empty
-                && sameTime(last.command.time, command.time)) {
+                && followsInTime(last, command.time, session.scheduler().interval())) {
                 ++last.command.count;
                 if (!empty) {
                     ++last.steps;
@@ -95,6 +95,36 @@ bool TUndoHistory::continuesEmptyRun() const
             return entry->empty;
     }
     return false;
+}
+
+// A tick goes on the tick entry before it when its time is the one that
+// entry gives its next tick: the same second (the window's timer delivers
+// ticks due at once with one time), or the first tick's second moved on by
+// the interval for every tick since (a replay's clock, a second a tick at
+// 1000 ms), so millions of ticks opened on an empty list take one entry.
+bool TUndoHistory::followsInTime(TEntry& last, TTimeOfDay time, std::uint32_t interval)
+{
+    if (last.stepMs == 0 && sameTime(last.command.time, time))
+        return true;
+    if (interval == 0 || (last.stepMs != 0 && last.stepMs != interval) || (last.stepMs == 0 && last.command.count > 1))
+        return false;
+    TEntry clocked = last;
+    clocked.stepMs = interval;
+    if (!sameTime(timeOfTick(clocked, last.command.count), time))
+        return false;
+    last.stepMs = interval;
+    return true;
+}
+
+// The time of the entry's tick `index` (counted from 0).
+TTimeOfDay TUndoHistory::timeOfTick(const TEntry& entry, std::int64_t index)
+{
+    if (entry.stepMs == 0)
+        return entry.command.time;
+    constexpr std::uint64_t dayMs = 24ull * 60 * 60 * 1000;
+    const std::uint64_t start = static_cast<std::uint64_t>(entry.command.time.secondsOfDay()) * 1000;
+    const std::uint64_t ms = (start + static_cast<std::uint64_t>(index) % dayMs * entry.stepMs) % dayMs;
+    return TTimeOfDay::fromSecondsOfDay(static_cast<std::uint32_t>(ms / 1000));
 }
 
 // A new command after an undo drops what could have been redone; the
@@ -162,7 +192,7 @@ void TUndoHistory::perform(TSession& session, TPosition from, std::int64_t steps
         if (current.steps > 0 && steps == 0)
             break;
         const std::int64_t now = std::min(available, steps);
-        performEntry(session, current, current.empty ? current.command.count : now);
+        performEntry(session, current, current.empty ? 0 : skip, current.empty ? current.command.count : now);
         steps -= now;
         if (now < available)
             break;
@@ -171,7 +201,7 @@ void TUndoHistory::perform(TSession& session, TPosition from, std::int64_t steps
     }
 }
 
-void TUndoHistory::performEntry(TSession& session, const TEntry& entry, std::int64_t ticks)
+void TUndoHistory::performEntry(TSession& session, const TEntry& entry, std::int64_t first, std::int64_t ticks)
 {
     const TCommand& command = entry.command;
     try {
@@ -187,8 +217,8 @@ void TUndoHistory::performEntry(TSession& session, const TEntry& entry, std::int
             break;
         case TCommand::Kind::interval: session.setInterval(static_cast<std::uint32_t>(command.count)); break;
         case TCommand::Kind::tick:
-            for (std::int64_t i = 0; i < (entry.failed ? 1 : ticks); ++i)
-                session.tick(command.time);
+            for (std::int64_t i = first; i < first + (entry.failed ? 1 : ticks); ++i)
+                session.tick(timeOfTick(entry, i));
             break;
         case TCommand::Kind::clock: break;
         case TCommand::Kind::step: session.step(command.time); break;

@@ -15,8 +15,10 @@
 // shows. A stop is kept with the step before it, as the return to a step
 // leaves the ticks off anyway; so is a command that failed, because it can
 // leave its mark (a failed tick switches the ticks off, and the journal
-// notes it). Consecutive ticks of the same time share one entry, so the
-// history grows with commands and changes of the second.
+// notes it). Consecutive ticks of the same time share one entry, and so do
+// consecutive ticks whose times move on by the interval, as a replay's
+// clock gives them, so the history grows with commands and with changes of
+// the second that break the pattern, not with ticks.
 class TUndoHistory : public TSessionObserver {
 public:
     void applied(const TSession& session, const TCommand& command) override;
@@ -52,6 +54,9 @@ private:
         bool failed = false;
         bool empty = false; // ticks that logged nothing
         std::int64_t steps = 0; // 0: kept with the step before it
+        // A tick entry's ticks: 0, all at command.time; else each this many
+        // milliseconds after the one before, from command.time's second.
+        std::uint32_t stepMs = 0;
     };
     // Where the session stands after a number of steps: the next entry to
     // perform and how many ticks of it are already performed.
@@ -64,8 +69,10 @@ private:
     void dropUndone();
     void record(const TSession& session, const TCommand& command, bool failed);
     bool continuesEmptyRun() const;
+    static bool followsInTime(TEntry& last, TTimeOfDay time, std::uint32_t interval);
+    static TTimeOfDay timeOfTick(const TEntry& entry, std::int64_t index);
     void perform(TSession& session, TPosition from, std::int64_t steps);
-    static void performEntry(TSession& session, const TEntry& entry, std::int64_t ticks);
+    static void performEntry(TSession& session, const TEntry& entry, std::int64_t first, std::int64_t ticks);
 
     std::vector<TEntry> entries_;
     std::int64_t steps_ = 0;

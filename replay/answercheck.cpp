@@ -4,6 +4,8 @@
 #include "choicetracker.h"
 #include "exitstatus.h"
 #include "outputs.h"
+#include "policyoutputs.h"
+#include "policyrun.h"
 #include "replayrun.h"
 #include "russianplural.h"
 #include "safetext.h"
@@ -40,15 +42,28 @@ std::string tsvText(const std::string& text)
     return out.str();
 }
 
-// The expected run, read from the replay's log and choices.
+// The expected run, read from the replay's log and choices under the
+// program's rule, or from the log a textbook policy's run kept.
 class TExpected {
 public:
-    TExpected(const TReplay& replay, const TChoiceTracker& choices) : replay_(replay), choices_(choices) { }
+    TExpected(const TReplay& replay, const TChoiceTracker& choices) : replay_(&replay), choices_(&choices) { }
+    explicit TExpected(const TPolicyRun& run) : policy_(&run) { }
 
-    int ticks() const { return replay_.ticks(); }
-    const TStatusLog& log() const { return replay_.scheduler().log(); }
-    int firstRow(int tick) const { return replay_.statistics().firstRowOfTick(tick); }
-    int rows(int tick) const { return replay_.statistics().rowsOfTick(tick); }
+    const TPolicyRun* policy() const { return policy_; }
+    int ticks() const { return policy_ ? policy_->ticks() : replay_->ticks(); }
+    const TStatusLog& log() const { return policy_ ? policy_->log() : replay_->scheduler().log(); }
+    int firstRow(int tick) const
+    {
+        return policy_ ? policy_->firstRowOfTick(tick) : replay_->statistics().firstRowOfTick(tick);
+    }
+    int rows(int tick) const { return policy_ ? policy_->rowsOfTick(tick) : replay_->statistics().rowsOfTick(tick); }
+    int tickOfRow(int row) const { return policy_ ? policy_->tickOfRow(row) : replay_->statistics().tickOfRow(row); }
+    std::string logRow(int row) const { return policy_ ? policyLogTsvRow(*policy_, row) : logTsvRow(*replay_, row); }
+    std::vector<std::string> statsRows() const
+    {
+        return policy_ ? policyStatsTsvRows(*policy_) : statsTsvRows(*replay_);
+    }
+    std::size_t taskCount() const { return policy_ ? policy_->records().size() : replay_->records().size(); }
 
     std::optional<int> runningRow(int tick) const
     {
@@ -77,19 +92,24 @@ public:
     }
     bool leftAt(int row, int tick) const
     {
-        const int lane = replay_.statistics().laneOfRow(row);
-        const auto& left = replay_.records()[static_cast<std::size_t>(lane)].leftAtTick;
+        const int lane = replay_->statistics().laneOfRow(row);
+        const auto& left = replay_->records()[static_cast<std::size_t>(lane)].leftAtTick;
         return left && *left == tick;
     }
-    const TChoiceTracker& choices() const { return choices_; }
+    const TChoiceTracker& choices() const { return *choices_; }
     // A name the exercise's tasks have at the end or had at some tick: the
     // log's rows are read only for a name no task has now (a rename, or a
     // foreign task), and then once.
     bool hasTask(const std::string& name) const
     {
         if (finalNames_.empty()) {
-            for (const TTaskRecord& record : replay_.records())
-                finalNames_.insert(tsvText(record.task->name));
+            if (policy_) {
+                for (const TPolicyRecord& record : policy_->records())
+                    finalNames_.insert(tsvText(record.task->name));
+            } else {
+                for (const TTaskRecord& record : replay_->records())
+                    finalNames_.insert(tsvText(record.task->name));
+            }
         }
         if (finalNames_.count(name) > 0)
             return true;
@@ -101,15 +121,37 @@ public:
     }
 
 private:
-    const TReplay& replay_;
-    const TChoiceTracker& choices_;
+    const TReplay* replay_ = nullptr;
+    const TChoiceTracker* choices_ = nullptr;
+    const TPolicyRun* policy_ = nullptr;
     mutable std::set<std::string> finalNames_;
     mutable std::set<std::string> loggedNames_;
 };
 
+// Under a policy the rule broken is the policy's own: what it runs in
+// `tick` and why, as --why gives it.
+std::string policyRuleText(const TPolicyRun& run, int tick)
+{
+    const int lane = tick >= 1 && tick <= run.ticks() ? run.runnerAt(tick) : -1;
+    if (lane < 0)
+        return std::string("по алгоритму ") + std::string(policyName(run.kind())) + " в такте " + std::to_string(tick)
+            + " ничего не выполняется";
+    std::string why = run.policy().reason();
+    for (const TPolicyRunStart& start : run.runStarts()) {
+        if (start.tick > tick)
+            break;
+        if (start.lane == lane)
+            why = start.why;
+    }
+    return std::string("по алгоритму ") + std::string(policyName(run.kind())) + " в такте " + std::to_string(tick)
+        + " выполняется «" + terminalText(run.records()[static_cast<std::size_t>(lane)].task->name, 60) + "»: " + why;
+}
+
 // The rule broken where the answer has `given` running at `tick`.
 TRule ruleBroken(const TExpected& expected, int tick, const TName& given)
 {
+    if (expected.policy())
+        return TRule::policyRule;
     const TName shouldRun = expected.running(tick);
     if (tick < 1)
         return TRule::logRows;
@@ -198,14 +240,20 @@ std::string foreignTaskText(const std::string& name)
 
 // The report of the first difference: the rows around it, then the rule
 // broken, or the task the exercise does not have.
-TAnswerVerdict differenceAt(int tick, const std::string& context, TRule rule, const TName& foreign)
+TAnswerVerdict differenceAt(
+    const TExpected& expected, int tick, const std::string& context, TRule rule, const TName& foreign)
 {
     TAnswerVerdict verdict;
     verdict.firstWrongTick = tick;
     verdict.rule = foreign ? TRule::foreignTask : rule;
+    if (expected.policy() && !foreign)
+        verdict.policy = std::string(policyName(expected.policy()->kind()));
     verdict.summary = "ответ расходится с проигрыванием на такте " + std::to_string(tick);
+    const std::string ruleLine = rule == TRule::policyRule && expected.policy()
+        ? policyRuleText(*expected.policy(), tick)
+        : std::string(ruleText(rule));
     verdict.report = "Расхождение на такте " + std::to_string(tick) + ".\n" + context
-        + (foreign ? foreignTaskText(*foreign) : "Правило: " + std::string(ruleText(rule)) + ".\n");
+        + (foreign ? foreignTaskText(*foreign) : "Правило: " + ruleLine + ".\n");
     return verdict;
 }
 
@@ -276,7 +324,7 @@ TAnswerVerdict checkTwoColumns(
             context += mark + std::to_string(around) + "\t" + shown(expected.running(around)) + "\n";
             answer += mark + std::to_string(around) + "\t" + shown(givenAt(around)) + "\n";
         }
-        verdict = differenceAt(tick, context + answer, ruleBroken(expected, tick, givenAt(tick)), foreign);
+        verdict = differenceAt(expected, tick, context + answer, ruleBroken(expected, tick, givenAt(tick)), foreign);
     }
     const long long named = filledPast(given, expected.ticks(), [](const TName& name) { return name.has_value(); });
     countTicks(verdict, expected.ticks(), named, [&](int tick) { return !differs(tick); });
@@ -331,52 +379,52 @@ TName foreignInLog(const std::vector<std::string_view>& lines, const TExpected& 
     return std::nullopt;
 }
 
-void countLogTicks(TAnswerVerdict& verdict, const std::vector<std::string_view>& lines, const TReplay& replay)
+void countLogTicks(TAnswerVerdict& verdict, const std::vector<std::string_view>& lines, const TExpected& expected)
 {
     const std::map<int, std::vector<std::string_view>> given = logLinesByTick(lines);
-    const long long filled = filledPast(given, replay.ticks(), [](const auto&) { return true; });
-    countTicks(verdict, replay.ticks(), filled, [&](int tick) {
+    const long long filled = filledPast(given, expected.ticks(), [](const auto&) { return true; });
+    countTicks(verdict, expected.ticks(), filled, [&](int tick) {
         const auto found = given.find(tick);
-        const int rows = replay.statistics().rowsOfTick(tick);
+        const int rows = expected.rows(tick);
         const std::size_t givenRows = found == given.end() ? 0 : found->second.size();
         if (givenRows != static_cast<std::size_t>(rows))
             return false;
-        const int first = replay.statistics().firstRowOfTick(tick);
+        const int first = expected.firstRow(tick);
         for (int row = 0; row < rows; ++row) {
-            if (logTsvRow(replay, first + row) != found->second[static_cast<std::size_t>(row)])
+            if (expected.logRow(first + row) != found->second[static_cast<std::size_t>(row)])
                 return false;
         }
         return true;
     });
 }
 
-TAnswerVerdict checkLog(const std::vector<std::string_view>& lines, const TReplay& replay, const TExpected& expected)
+TAnswerVerdict checkLog(const std::vector<std::string_view>& lines, const TExpected& expected)
 {
-    const int rows = replay.scheduler().log().rowCount();
+    const int rows = expected.log().rowCount();
     const int total = std::max(rows, static_cast<int>(lines.size()));
     TAnswerVerdict verdict = matchOf(ticksCount(expected.ticks()));
     for (int row = 0; row < total; ++row) {
-        const std::string want = row < rows ? logTsvRow(replay, row) : std::string();
+        const std::string want = row < rows ? expected.logRow(row) : std::string();
         const std::string_view got = static_cast<std::size_t>(row) < lines.size() ? lines[row] : std::string_view();
         if (row < rows && static_cast<std::size_t>(row) < lines.size() && want == got)
             continue;
-        const int tick = row < rows ? replay.statistics().tickOfRow(row) : tickOfLogLine(got);
+        const int tick = row < rows ? expected.tickOfRow(row) : tickOfLogLine(got);
         std::string context = "Ожидается:\n";
         std::string answer = "В ответе:\n";
         const int from = std::max(1, row - 3);
         for (int around = from; around <= row + 3; ++around) {
             const std::string mark = around == row ? "  > " : "    ";
             if (around < rows)
-                context += mark + shownLine(logTsvRow(replay, around)) + "\n";
+                context += mark + shownLine(expected.logRow(around)) + "\n";
             if (static_cast<std::size_t>(around) < lines.size())
                 answer += mark + shownLine(lines[static_cast<std::size_t>(around)]) + "\n";
         }
         const TName given = runningInLines(lines, tick);
         const TRule rule = given == expected.running(tick) ? TRule::logRows : ruleBroken(expected, tick, given);
-        verdict = differenceAt(tick, context + answer, rule, foreignInLog(lines, expected));
+        verdict = differenceAt(expected, tick, context + answer, rule, foreignInLog(lines, expected));
         break;
     }
-    countLogTicks(verdict, lines, replay);
+    countLogTicks(verdict, lines, expected);
     return verdict;
 }
 
@@ -392,12 +440,13 @@ std::vector<std::string> cellsOf(std::string_view line)
 // eight columns of the tasks' rows (and of the averages if the answer has
 // them) for an answer in the form the statistics once had.
 std::vector<std::vector<std::string>> statisticsWanted(
-    const std::vector<std::string_view>& lines, const TReplay& replay)
+    const std::vector<std::string_view>& lines, const TExpected& expected)
 {
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& row : statsTsvRows(replay))
+    const std::vector<std::string> wanted = expected.statsRows();
+    for (const std::string& row : wanted)
         rows.push_back(cellsOf(row));
-    if (lines[0] == statsTsvRows(replay)[0])
+    if (lines[0] == wanted[0])
         return rows;
     const bool withAverages = lines.size() == rows.size() && lines.back().starts_with(statsAveragesName);
     if (!withAverages)
@@ -419,13 +468,12 @@ void countCells(TAnswerVerdict& verdict, const std::vector<std::vector<std::stri
     }
 }
 
-TAnswerVerdict checkStatistics(
-    const std::vector<std::string_view>& lines, const TReplay& replay, const TExpected& expected)
+TAnswerVerdict checkStatistics(const std::vector<std::string_view>& lines, const TExpected& expected)
 {
-    const std::vector<std::vector<std::string>> rows = statisticsWanted(lines, replay);
+    const std::vector<std::vector<std::string>> rows = statisticsWanted(lines, expected);
     const std::vector<std::string>& header = rows[0];
     TAnswerVerdict verdict
-        = matchOf("статистика " + countOf(static_cast<long long>(replay.records().size()), "задачи", "задач", "задач"));
+        = matchOf("статистика " + countOf(static_cast<long long>(expected.taskCount()), "задачи", "задач", "задач"));
     for (std::size_t row = 1; row < std::max(rows.size(), lines.size()); ++row) {
         const std::vector<std::string> want = row < rows.size() ? rows[row] : std::vector<std::string>();
         const std::vector<std::string> got = row < lines.size() ? cellsOf(lines[row]) : std::vector<std::string>();
@@ -456,14 +504,14 @@ TAnswerVerdict checkStatistics(
         }
     }
     verdict.form = TAnswerForm::statistics;
-    verdict.ticks = replay.ticks();
+    verdict.ticks = expected.ticks();
     countCells(verdict, rows, lines);
     return verdict;
 }
 
-bool isStatisticsHeader(std::string_view line, const TReplay& replay)
+bool isStatisticsHeader(std::string_view line, const TExpected& expected)
 {
-    const std::string full = statsTsvRows(replay)[0];
+    const std::string full = expected.statsRows()[0];
     if (line == full)
         return true;
     std::size_t end = 0;
@@ -478,7 +526,7 @@ bool isBlank(const std::vector<std::string_view>& lines)
         [](std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; });
 }
 
-TAnswerVerdict emptyAnswer(const TReplay& replay)
+TAnswerVerdict emptyAnswer(const TExpected& replay)
 {
     if (replay.ticks() == 0)
         return matchOf(ticksCount(0));
@@ -526,25 +574,35 @@ TAnswerVerdict unreadableAnswer(const std::string& reason)
     return verdict;
 }
 
-TAnswerVerdict checkAnswer(
-    std::string_view answer, const std::string& source, const TReplay& replay, const TChoiceTracker& choices)
+// The answer checked against `expected`, in whichever form it is.
+TAnswerVerdict checkAgainst(std::string_view answer, const std::string& source, const TExpected& expected)
 {
     const std::vector<std::string_view> lines = linesOf(answer);
-    const TExpected expected(replay, choices);
     if (isBlank(lines))
-        return emptyAnswer(replay);
-    if (lines[0] == logTsvRow(replay, 0)) {
-        TAnswerVerdict verdict = checkLog(lines, replay, expected);
+        return emptyAnswer(expected);
+    if (lines[0] == expected.logRow(0)) {
+        TAnswerVerdict verdict = checkLog(lines, expected);
         verdict.form = TAnswerForm::log;
         return settled(verdict);
     }
-    if (isStatisticsHeader(lines[0], replay))
-        return settled(checkStatistics(lines, replay, expected));
+    if (isStatisticsHeader(lines[0], expected))
+        return settled(checkStatistics(lines, expected));
     try {
         return settled(checkTwoColumns(lines, source, expected));
     } catch (const TUnreadable& unreadable) {
         TAnswerVerdict verdict = unreadableAnswer(unreadable.reason);
-        verdict.ticks = replay.ticks();
+        verdict.ticks = expected.ticks();
         return verdict;
     }
+}
+
+TAnswerVerdict checkAnswer(
+    std::string_view answer, const std::string& source, const TReplay& replay, const TChoiceTracker& choices)
+{
+    return checkAgainst(answer, source, TExpected(replay, choices));
+}
+
+TAnswerVerdict checkPolicyAnswer(std::string_view answer, const std::string& source, const TPolicyRun& run)
+{
+    return checkAgainst(answer, source, TExpected(run));
 }

@@ -8,6 +8,7 @@
 
 class TReplay;
 class TChoiceTracker;
+class TPolicyRun;
 
 enum class TAnswerForm { log, statistics, twoColumns };
 
@@ -26,6 +27,7 @@ struct TAnswerVerdict {
     long long partsRight = 0;
     std::optional<int> firstWrongTick;
     std::optional<TRule> rule; // the rule broken, foreignTask, or none
+    std::optional<std::string> policy; // with rule policyRule: the policy's name, its code
 
     // partsRight / parts: 1 exactly when the answer matches.
     double fraction() const;
@@ -40,6 +42,11 @@ struct TAnswerVerdict {
 // verdict that is not readable, with the line at fault.
 TAnswerVerdict checkAnswer(
     std::string_view answer, const std::string& source, const TReplay& replay, const TChoiceTracker& choices);
+
+// The same against a replay under a textbook policy: the rule broken is
+// the policy's (TRule::policyRule, coded by the policy's name), and the
+// message names what it runs in that tick and why.
+TAnswerVerdict checkPolicyAnswer(std::string_view answer, const std::string& source, const TPolicyRun& run);
 
 // The verdict for an answer file that cannot be read at all.
 TAnswerVerdict unreadableAnswer(const std::string& reason);

@@ -17,6 +17,7 @@ const char* ruleText(TRule rule)
     case TRule::logRows:
         return "каждый такт записывает все задачи списка в его порядке, с приоритетом, статусом и временем";
     case TRule::foreignTask: return "в ответе есть задача, которой нет в упражнении";
+    case TRule::policyRule: return "правило выбранного алгоритма";
     }
     return "";
 }
@@ -35,6 +36,7 @@ const char* ruleCode(TRule rule)
     case TRule::emptyList: return "empty-list";
     case TRule::logRows: return "row";
     case TRule::foreignTask: return "foreign-task";
+    case TRule::policyRule: return "policy";
     }
     return "";
 }

@@ -16,6 +16,7 @@ enum class TRule {
     emptyList, // with the list empty nothing runs
     logRows, // every tick logs each listed task in list order, with its priority, status and time
     foreignTask, // not a rule: the answer names a task the exercise does not have
+    policyRule, // under a textbook policy: that policy's rule (the verdict names the policy)
 };
 
 const char* ruleText(TRule rule);

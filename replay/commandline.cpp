@@ -8,7 +8,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -177,8 +179,8 @@ void checkCombination(const TReplayOptions& options, const CLI::App& app)
     requireWith(app, {"--result"}, "--expect");
     if (app.count("--max-grade") > 0 && options.result != TResultForm::vpl)
         throw TReplayFailure(replayBadArguments, "--max-grade только вместе с --result vpl");
-    const std::initializer_list<const char*> replayOnly = {"сценарий", "--log", "--stats", "--chart", "--why",
-        "--expect", "--policy", "--quantum", "--aging", "--compare"};
+    const std::initializer_list<const char*> replayOnly
+        = {"сценарий", "--log", "--stats", "--chart", "--why", "--expect", "--compare"};
     if (app.count("--check-class") > 0) {
         refuseWith(app, replayOnly, "--check-class проверяет ответы целой группы");
         refuseWith(app, {"--generate"}, "--check-class проверяет ответы целой группы");
@@ -220,25 +222,59 @@ std::string policyNames()
     return names;
 }
 
-// --quantum and --aging set up their own policy, or the rows of --compare.
-void checkPolicy(const TReplayOptions& options)
+// --quantum, --aging and the options of mlfq set up their own policy, or
+// the rows of --compare.
+void checkPolicy(const TReplayOptions& options, const CLI::App& app)
 {
     if (options.policy != "rule" && !policyNamed(options.policy))
         throw TReplayFailure(replayBadArguments,
             "--policy: неизвестный алгоритм «" + terminalText(options.policy, 60) + "»; есть " + policyNames());
-    if (options.quantum && *options.quantum < 1)
-        throw TReplayFailure(replayBadArguments, "--quantum: квант — целое число тактов от 1");
     if (options.aging && *options.aging < 1)
         throw TReplayFailure(replayBadArguments, "--aging: шаг старения — целое число тактов от 1");
     const bool comparing = !options.compare.empty();
-    if (options.quantum && options.policy != "rr" && !comparing)
+    const bool mlfq = options.policy == "mlfq" || comparing;
+    if (options.quantum && !mlfq && options.policy != "rr")
         throw TReplayFailure(
-            replayBadArguments, "--quantum задаёт квант алгоритма rr: нужен --policy rr или --compare");
+            replayBadArguments, "--quantum задаёт квант алгоритмов rr и mlfq: нужен --policy rr, mlfq или --compare");
+    if (options.quantum && options.policy == "rr" && options.quantum->size() != 1)
+        throw TReplayFailure(replayBadArguments, "--quantum: у rr один квант");
+    if (options.quantum && options.policy == "rr" && options.quantum->front() < 1)
+        throw TReplayFailure(replayBadArguments, "--quantum: квант — целое число тактов от 1");
     if (options.aging && options.policy != "aging" && !comparing)
         throw TReplayFailure(
             replayBadArguments, "--aging задаёт старение алгоритма aging: нужен --policy aging или --compare");
-    if (options.policy != "rule" && !options.expect.empty())
-        throw TReplayFailure(replayBadArguments, "--expect проверяет ответ по правилу программы: --policy лишний");
+    for (const char* name : {"--levels", "--allotment", "--boost", "--unblock-to-front"}) {
+        if (app.count(name) > 0 && !mlfq)
+            throw TReplayFailure(
+                replayBadArguments, std::string(name) + " задаёт алгоритм mlfq: нужен --policy mlfq или --compare");
+    }
+    if (mlfq) {
+        if (const auto error = mlfqOptionsError(mlfqOptionsOf(options)))
+            throw TReplayFailure(replayBadArguments, *error);
+    }
+    if (app.count("--check-class") > 0)
+        refuseWith(app, {"--policy", "--compare"}, "--check-class проверяет ответы по правилу программы");
+}
+
+// "10,20,40": whole numbers with commas between, no blanks.
+std::function<void(const std::string&)> numberListInto(const char* option, std::optional<std::vector<int>>& list)
+{
+    return [option, &list](const std::string& text) {
+        std::vector<int> values;
+        std::size_t at = 0;
+        while (at <= text.size()) {
+            const std::size_t comma = std::min(text.find(',', at), text.size());
+            int value = 0;
+            const char* end = text.data() + comma;
+            const auto [stop, error] = std::from_chars(text.data() + at, end, value);
+            if (error != std::errc() || stop != end || comma == at)
+                throw CLI::ValidationError(
+                    option, "ожидаются целые числа через запятую, например 10 или 10,20,40: " + terminalText(text, 60));
+            values.push_back(value);
+            at = comma + 1;
+        }
+        list = std::move(values);
+    };
 }
 
 } // namespace
@@ -264,15 +300,24 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
         ->option_text("ОТВЕТ.tsv");
     app.add_option("--policy", options.policy,
            "Алгоритм для --log, --stats, --chart, --why: rule (правило программы, по умолчанию), fifo, sjf, stcf, rr, "
-           "priority, priority-preemptive, aging")
+           "priority, priority-preemptive, aging, mlfq")
         ->option_text("ИМЯ");
-    app.add_option("--quantum", options.quantum, "Квант rr в тактах (по умолчанию 1)")
-        ->option_text("Q")
-        ->transform(decimal);
+    app.add_option_function<std::string>("--quantum", numberListInto("--quantum", options.quantum),
+           "Квант rr в тактах (по умолчанию 1); у mlfq Q или Q1,Q2,… по уровням сверху вниз (по умолчанию 10)")
+        ->option_text("Q");
     app.add_option(
            "--aging", options.aging, "Старение aging: +1 к приоритету за каждые K тактов ожидания (по умолчанию 10)")
         ->option_text("K")
         ->transform(decimal);
+    app.add_option("--levels", options.levels, "Уровней mlfq (по умолчанию 3)")->option_text("N")->transform(decimal);
+    app.add_option_function<std::string>("--allotment", numberListInto("--allotment", options.allotment),
+           "Квантов mlfq на уровне до спуска ниже: A или A1,A2,… (по умолчанию 1)")
+        ->option_text("A");
+    app.add_option("--boost", options.boost, "Подъём mlfq: все задачи наверх после каждых S тактов (0 — никогда)")
+        ->option_text("S")
+        ->transform(decimal);
+    app.add_flag("--unblock-to-front", options.unblockToFront,
+        "mlfq: разблокированная задача встаёт в начало очереди своего уровня, а не в конец");
     app.add_option("--compare", options.compare,
            "Сравнение алгоритмов в TSV: отклик, оборот, ожидание, загрузка, пропускная способность, переключения")
         ->option_text("ФАЙЛ");
@@ -326,8 +371,8 @@ TCommandLine parseCommandLine(int argc, const char* const* argv)
         return line;
     checkValues(app);
     checkCombination(options, app);
-    checkPolicy(options);
     if (app.count("--max-grade") > 0)
         options.maxGrade = gradeOf(maxGrade);
+    checkPolicy(options, app);
     return line;
 }

@@ -6,6 +6,8 @@
 #include "runmeasures.h"
 #include "safetext.h"
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,27 +74,46 @@ std::size_t shownWidth(const std::string& text)
 
 } // namespace
 
+std::string policyLogTsvRow(const TPolicyRun& run, int row)
+{
+    std::ostringstream out;
+    if (row == 0)
+        out << "Такт";
+    else
+        out << run.tickOfRow(row);
+    for (int column = 0; column < 4; ++column) {
+        out << '\t';
+        writeTsvText(out, run.log().cell(column, row));
+    }
+    return out.str();
+}
+
+std::vector<std::string> policyStatsTsvRows(const TPolicyRun& run)
+{
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> rows {{std::begin(statsHeader), std::end(statsHeader)}};
+    for (auto& row : statsRows(run))
+        rows.push_back(std::move(row));
+    for (const auto& row : rows) {
+        std::ostringstream line;
+        writeTsvRow(line, row);
+        std::string text = line.str();
+        text.pop_back();
+        lines.push_back(std::move(text));
+    }
+    return lines;
+}
+
 void writePolicyLogTsv(const TPolicyRun& run, std::ostream& out)
 {
-    const TStatusLog& log = run.log();
-    for (int row = 0; row < log.rowCount(); ++row) {
-        if (row == 0)
-            out << "Такт";
-        else
-            out << run.tickOfRow(row);
-        for (int column = 0; column < 4; ++column) {
-            out << '\t';
-            writeTsvText(out, log.cell(column, row));
-        }
-        out << '\n';
-    }
+    for (int row = 0; row < run.log().rowCount(); ++row)
+        out << policyLogTsvRow(run, row) << '\n';
 }
 
 void writePolicyStatsTsv(const TPolicyRun& run, std::ostream& out)
 {
-    writeTsvRow(out, {std::begin(statsHeader), std::end(statsHeader)});
-    for (const auto& row : statsRows(run))
-        writeTsvRow(out, row);
+    for (const std::string& line : policyStatsTsvRows(run))
+        out << line << '\n';
 }
 
 void writePolicyStatsTable(const TPolicyRun& run, std::ostream& out)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 class TComparison;
 class TPolicyRun;
@@ -12,6 +14,10 @@ void writePolicyLogTsv(const TPolicyRun& run, std::ostream& out);
 void writePolicyStatsTsv(const TPolicyRun& run, std::ostream& out);
 void writePolicyStatsTable(const TPolicyRun& run, std::ostream& out);
 void writePolicyWhyTsv(const TPolicyRun& run, std::ostream& out);
+// One line of the log's TSV (row 0 is the header), without the line break.
+std::string policyLogTsvRow(const TPolicyRun& run, int row);
+// The lines of the statistics' TSV, without line breaks.
+std::vector<std::string> policyStatsTsvRows(const TPolicyRun& run);
 
 // --compare: the header and one row per algorithm, the rule first.
 void writeComparisonTsv(const TComparison& comparison, std::ostream& out);

@@ -92,8 +92,11 @@ void planRunOutputs(std::vector<TPlannedOutput>& outputs, const TReplayOptions& 
 TPolicyOptions policyOptionsOf(const TReplayOptions& options)
 {
     TPolicyOptions policy;
-    policy.quantum = options.quantum.value_or(policy.quantum);
+    // One --quantum serves rr and mlfq alike; a list only mlfq.
+    if (options.quantum && options.quantum->size() == 1)
+        policy.quantum = options.quantum->front();
     policy.agingTicks = options.aging.value_or(policy.agingTicks);
+    policy.mlfq = mlfqOptionsOf(options);
     return policy;
 }
 
@@ -127,6 +130,17 @@ int verdictStatus(const TReplayOptions& options, const TAnswerVerdict& verdict)
 }
 
 } // namespace
+
+TMlfqOptions mlfqOptionsOf(const TReplayOptions& options)
+{
+    TMlfqOptions mlfq;
+    mlfq.levels = options.levels.value_or(mlfq.levels);
+    mlfq.quanta = options.quantum.value_or(mlfq.quanta);
+    mlfq.allotments = options.allotment.value_or(mlfq.allotments);
+    mlfq.boost = options.boost.value_or(mlfq.boost);
+    mlfq.unblockToFront = options.unblockToFront;
+    return mlfq;
+}
 
 int replayScenario(const TReplayOptions& options, std::ostream& notes)
 {
@@ -184,7 +198,8 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     bool whole = true;
     input.play([&](const TCommand& command) { return whole = replay.perform(command); });
     if (checking && !verdict)
-        verdict = checkAnswer(answer, options.expect, replay, choices);
+        verdict = policy ? checkPolicyAnswer(answer, options.expect, *policy)
+                         : checkAnswer(answer, options.expect, replay, choices);
     if (checking && !verdict->readable && options.result == TResultForm::text)
         throw TReplayFailure(replayAnswerUnreadable, verdict->summary);
 
@@ -202,12 +217,52 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     return replay.modelErrors() == 0 ? replayDone : replayWithErrors;
 }
 
+namespace {
+
+std::string listText(const std::vector<int>& list)
+{
+    std::string text;
+    for (const int value : list)
+        text += (text.empty() ? "" : ",") + std::to_string(value);
+    return text;
+}
+
+// The command-line options that set up the policy, as given or by default.
+std::string policyArguments(TPolicyKind kind, const TPolicyOptions& policy)
+{
+    std::string arguments = " --policy " + std::string(policyName(kind));
+    if (kind == TPolicyKind::roundRobin)
+        arguments += " --quantum " + std::to_string(policy.quantum);
+    if (kind == TPolicyKind::aging)
+        arguments += " --aging " + std::to_string(policy.agingTicks);
+    if (kind == TPolicyKind::mlfq) {
+        const TMlfqOptions& mlfq = policy.mlfq;
+        arguments += " --levels " + std::to_string(mlfq.levels) + " --quantum " + listText(mlfq.quanta)
+            + " --allotment " + listText(mlfq.allotments) + " --boost " + std::to_string(mlfq.boost)
+            + (mlfq.unblockToFront ? " --unblock-to-front" : "");
+    }
+    return arguments;
+}
+
+} // namespace
+
+std::string exercisePolicyHeader(const TReplayOptions& options)
+{
+    const std::optional<TPolicyKind> kind = policyNamed(options.policy);
+    if (!kind)
+        return {};
+    const TPolicyOptions policy = policyOptionsOf(options);
+    return "# Алгоритм: " + std::string(policyName(*kind)) + " — " + makePolicy(*kind, policy)->reason() + "\n"
+        + "# Проверка: scheduler-replay УПРАЖНЕНИЕ.scenario" + policyArguments(*kind, policy) + " --expect ОТВЕТ.tsv\n";
+}
+
 int writeGeneratedScenario(const TReplayOptions& options)
 {
+    const std::string header = exercisePolicyHeader(options);
     if (!options.roster.empty())
-        return writeRosterExercises(options.roster, options.outputDir, *options.generate, options.events);
+        return writeRosterExercises(options.roster, options.outputDir, *options.generate, options.events, header);
     const TSeed seed = seedOfText(options.seed);
-    const std::string text = generateScenario(*options.generate, seed.value, options.events, seed.shown);
+    const std::string text = header + generateScenario(*options.generate, seed.value, options.events, seed.shown);
     TOutputFile out("-");
     out.open();
     out.stream() << text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exitstatus.h"
+#include "mlfqoptions.h"
 #include "resultforms.h"
 
 #include <cstdint>
@@ -21,14 +22,18 @@ struct TReplayOptions {
     std::optional<int> generate; // write an exercise of this many tasks instead
     std::string seed = "1"; // any text (seedtext.h)
     bool events = false;
+    std::string policy = "rule"; // "rule", the program's own, or a textbook policy's name
+    std::optional<std::vector<int>> quantum; // rr (one value), mlfq (one, or one per level)
+    std::optional<int> aging; // aging
+    std::optional<int> levels; // mlfq
+    std::optional<std::vector<int>> allotment; // mlfq
+    std::optional<int> boost; // mlfq
+    bool unblockToFront = false; // mlfq
+    std::string compare; // the table of every algorithm
     std::string roster; // --generate for each login of this file
     std::string outputDir; // where the roster's exercises go
     std::vector<std::string> checkClass; // the exercises' folder and the answers' folder
     std::string grades; // the grade table of --check-class; empty: standard output
-    std::string policy = "rule"; // "rule", the program's own, or a textbook policy's name
-    std::optional<int> quantum; // rr
-    std::optional<int> aging; // aging
-    std::string compare; // the table of every algorithm
 };
 
 // Reads the scenario, replays it, and writes what the options ask for,
@@ -43,3 +48,10 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes);
 
 // --generate: the exercise on standard output, or one per login of the roster.
 int writeGeneratedScenario(const TReplayOptions& options);
+
+// With --policy NAME other than rule: the comment lines an exercise opens
+// with, naming the algorithm, its rule and the options it is checked with.
+std::string exercisePolicyHeader(const TReplayOptions& options);
+
+// The settings of mlfq the options give, the defaults where they give none.
+TMlfqOptions mlfqOptionsOf(const TReplayOptions& options);

@@ -41,12 +41,18 @@ std::string optionalNumber(const std::optional<int>& number)
     return number ? std::to_string(*number) : std::string("null");
 }
 
+// The policy's name for a rule of a textbook policy, else the rule's code.
+std::string ruleCodeOf(const TAnswerVerdict& verdict)
+{
+    return verdict.policy && verdict.rule == TRule::policyRule ? *verdict.policy : ruleCode(*verdict.rule);
+}
+
 std::string jsonObject(const TAnswerVerdict& verdict)
 {
     return std::string("{\"verdict\": ") + jsonString(verdictCode(verdict)) + ", \"fraction\": " + fractionText(verdict)
         + ", \"ticks\": " + std::to_string(verdict.ticks) + ", \"ticks_right\": " + optionalNumber(verdict.ticksRight)
         + ", \"first_wrong_tick\": " + optionalNumber(verdict.firstWrongTick)
-        + ", \"rule\": " + (verdict.rule ? jsonString(ruleCode(*verdict.rule)) : std::string("null"))
+        + ", \"rule\": " + (verdict.rule ? jsonString(ruleCodeOf(verdict)) : std::string("null"))
         + ", \"message\": " + jsonString(verdict.report) + "}\n";
 }
 

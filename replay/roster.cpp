@@ -78,7 +78,8 @@ std::vector<std::string> readRoster(const std::string& path)
     return logins;
 }
 
-int writeRosterExercises(const std::string& roster, const std::string& outputDir, int tasks, bool events)
+int writeRosterExercises(
+    const std::string& roster, const std::string& outputDir, int tasks, bool events, const std::string& header)
 {
     const std::vector<std::string> logins = readRoster(roster);
     std::error_code error;
@@ -89,7 +90,7 @@ int writeRosterExercises(const std::string& roster, const std::string& outputDir
         const TSeed seed = seedOfText(login);
         TOutputFile out(joined(outputDir, login + std::string(exerciseExtension)));
         out.open();
-        out.stream() << generateScenario(tasks, seed.value, events, seed.shown);
+        out.stream() << header << generateScenario(tasks, seed.value, events, seed.shown);
         out.finishStaging();
         out.commit();
     }

@@ -13,5 +13,7 @@ std::vector<std::string> readRoster(const std::string& path);
 
 // --generate --class: DIR/LOGIN.scenario for every login, each exactly
 // what --generate with --seed LOGIN writes, each replaced whole. Nothing
-// is written unless every line of the roster is good.
-int writeRosterExercises(const std::string& roster, const std::string& outputDir, int tasks, bool events);
+// is written unless every line of the roster is good. Each opens with
+// `header` (the algorithm it is to be solved under, or nothing).
+int writeRosterExercises(
+    const std::string& roster, const std::string& outputDir, int tasks, bool events, const std::string& header = {});

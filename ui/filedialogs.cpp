@@ -1,6 +1,7 @@
 #include "filedialogs.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -17,6 +18,9 @@ std::function<QString(bool save)>& presetAnswer()
     return answer;
 }
 
+// The dialog's own default suffix would also be put on a symbolic link's
+// resolved target; the path is kept as chosen, links unresolved, and the
+// suffix added here by the one rule.
 QString chooseScenario(QWidget* parent, bool save)
 {
     if (presetAnswer())
@@ -25,13 +29,22 @@ QString chooseScenario(QWidget* parent, bool save)
     dialog.setNameFilter(QStringLiteral("Сценарии (*.scenario)"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("scenario"));
+    dialog.setOption(QFileDialog::DontResolveSymlinks);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = QDir(dialog.directory()).absoluteFilePath(dialog.selectedFiles().constFirst());
+    return save ? withScenarioSuffix(chosen) : chosen;
 }
 
 } // namespace
+
+QString withScenarioSuffix(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.suffix().isEmpty() || file.exists() || file.isSymLink())
+        return path;
+    return path + QStringLiteral(".scenario");
+}
 
 QString chooseScenarioToSave(QWidget* parent)
 {

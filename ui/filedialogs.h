@@ -12,6 +12,10 @@ class QWidget;
 QString chooseScenarioToSave(QWidget* parent);
 QString chooseScenarioToOpen(QWidget* parent);
 
+// The path to save to: ".scenario" added only when the name has no suffix
+// and nothing of that name exists (a dangling symbolic link exists).
+QString withScenarioSuffix(const QString& path);
+
 // A kind of file the save dialog offers: its filter ("Рисунок PNG (*.png)")
 // and the suffix it gives a name typed without one of the kinds' suffixes.
 struct TFileKind {

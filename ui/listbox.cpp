@@ -258,9 +258,10 @@ void TListBox::keyPressEvent(QKeyEvent* event)
 // A key typed after a pause starts a new prefix.
 void TListBox::restartTypeAhead()
 {
-    if (!sinceLastTyped_.isValid() || sinceLastTyped_.elapsed() >= typeAheadResetMs)
+    const std::chrono::milliseconds now = clock_();
+    if (!lastTyped_ || now - *lastTyped_ >= std::chrono::milliseconds(typeAheadResetMs))
         prefix_.clear();
-    sinceLastTyped_.start();
+    lastTyped_ = now;
 }
 
 bool TListBox::typeAhead(const QString& typed)

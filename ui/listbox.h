@@ -1,7 +1,11 @@
 #pragma once
 
+#include "eventthrottle.h"
+
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
+
+#include <chrono>
+#include <optional>
 
 class QHelpEvent;
 class TTaskList;
@@ -24,6 +28,10 @@ public:
     static constexpr int typeAheadResetMs = 500;
 
     explicit TListBox(QWidget* parent = nullptr);
+
+    // The clock that times the pause between typed keys (a steady clock by
+    // default; a test sets its own).
+    void setTypeAheadClock(TEventThrottle::Clock clock) { clock_ = std::move(clock); }
 
     void sync(const TTaskList& list);
     TTaskListModel* model() const { return lines_; }
@@ -71,5 +79,6 @@ private:
     int selected_ = -1;
     int topLine_ = 0;
     QString prefix_;
-    QElapsedTimer sinceLastTyped_;
+    TEventThrottle::Clock clock_ = TEventThrottle::steadyClock();
+    std::optional<std::chrono::milliseconds> lastTyped_;
 };

@@ -8,6 +8,8 @@
 #include "modelerror.h"
 #include "qtext.h"
 #include "runannouncer.h"
+#include "scenario.h"
+#include "scenarioopening.h"
 #include "spinedit.h"
 #include "startup.h"
 #include "stringgrid.h"
@@ -74,7 +76,7 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint),
-      session_(toStdString(localeTimeSeparator(QLocale::system()))), journal_(journalProgramLine(), journalDateLine())
+      session_(toStdString(localeTimeSeparator(QLocale::system()))), journal_(freshJournal())
 {
     session_.addObserver(&journal_);
     session_.addObserver(&statistics_);
@@ -102,9 +104,15 @@ TForm1::TForm1(QWidget* parent)
 // class deletes its children; they go first.
 TForm1::~TForm1()
 {
+    delete opening_;
     errorReport_.reset();
     delete ticker_;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+TJournal TForm1::freshJournal()
+{
+    return TJournal(journalProgramLine(), journalDateLine());
 }
 
 void TForm1::connectClick(TButton* button, void (TForm1::*handler)())
@@ -140,7 +148,8 @@ void TForm1::createAnalysisAction()
 void TForm1::showAnalysis()
 {
     if (!analysisWindow_) {
-        analysisWindow_ = new TAnalysisWindow(session_, statistics_, this, &comparison_);
+        analysisWindow_ = new TAnalysisWindow(
+            session_, statistics_, this, &comparison_, [this] { return parseScenario(journal_.text()); });
         analysisWindow_->setLinks({[this] { return journal_.text(); }, [this](const QString& message) { say(message); },
             [this](const QString& message) { errorReport_->report(message.toUtf8().constData()); }});
         analysisWindow_->placeBeside(frameGeometry(), projectorLayout_);

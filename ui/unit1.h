@@ -26,6 +26,8 @@ class TAnnouncer;
 class TButton;
 class TErrorReport;
 class TListBox;
+struct TOpenedRun;
+class TScenarioOpening;
 class TRunAnnouncer;
 class TSpinEdit;
 class TStringGrid;
@@ -90,9 +92,14 @@ public:
     // of the list box and the grid.
     void saveScenario();
     void openScenario();
-    // Replays the scenario at `path` in place of the run; an unreadable file
-    // or line is reported and changes nothing. False when nothing was opened.
-    bool openScenarioFile(const QString& path);
+    // Starts replaying the scenario at `path` away from the window (a
+    // progress dialog with a cancel button shows when it takes a moment),
+    // then puts the run it leaves in place of this one; a file that cannot
+    // be opened or read, or is past a limit, is reported and changes
+    // nothing, as does a cancel. scenarioOpened() tells the end. While one
+    // is being opened another is refused with a beep.
+    void openScenarioFile(const QString& path);
+    bool openingScenario() const { return opening_ != nullptr; }
     void copyJournal();
     void copyGridCell();
 
@@ -114,6 +121,10 @@ public slots:
     // Opens "Диаграмма и статистика" beside this window, or brings it to the front.
     void showAnalysis();
 
+signals:
+    // The end of openScenarioFile(): true when the scenario's run is shown.
+    void scenarioOpened(bool opened);
+
 private:
     void runHandler(void (*call)(void*), void* handler) noexcept;
     std::exception_ptr refreshDisplayCatching() noexcept;
@@ -129,7 +140,11 @@ private:
     QAction* addCommand(const QString& text, const QKeySequence& keys, void (TForm1::*handler)());
     void addContextMenu(QWidget* widget, const QList<QAction*>& actions);
     void saveScenarioTo(const QString& path);
-    void replayInPlace(const std::string& text, const std::vector<TCommand>& commands);
+    void finishOpening();
+    QString unreadableJournal() const;
+    void reportJournalFault(const QString& message);
+    void adoptRun(TOpenedRun& run);
+    static TJournal freshJournal();
     void createUndoActions();
     void requestSteps(int steps);
     void performRequestedSteps();
@@ -161,6 +176,7 @@ private:
     QAction* stepAction_ = nullptr;
     bool projectorLayout_ = false;
     TAnalysisWindow* analysisWindow_ = nullptr; // a child window, deleted with the controls
+    TScenarioOpening* opening_ = nullptr; // a child, while a scenario is being opened
 
     // The controls, under the window's designed names (their objectName too);
     // made in unit1_layout.cpp.

@@ -2,14 +2,18 @@
 // written only on the user's command.
 #include "unit1.h"
 
+#include "analysiswindow.h"
 #include "commandlimits.h"
 #include "errorreport.h"
+#include "exitstatus.h"
 #include "filedialogs.h"
 #include "listbox.h"
 #include "modelerror.h"
+#include "openedrun.h"
+#include "outputfile.h"
 #include "qtext.h"
-#include "scenario.h"
-#include "scenarioplayer.h"
+#include "replaylimits.h"
+#include "scenarioopening.h"
 #include "spinedit.h"
 #include "spokentext.h"
 #include "stringgrid.h"
@@ -22,11 +26,16 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QSaveFile>
+#include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
+
+// The progress of an opening shows only when it takes longer than this.
+constexpr int openingShownAfterMs = 500;
 
 // Shift+F10 opens a context menu as the menu key does.
 class TContextMenuKey : public QObject {
@@ -99,21 +108,25 @@ void TForm1::saveScenario()
         saveScenarioTo(path);
 }
 
-// Written whole or not at all: an existing file keeps what it held unless
-// the new text is complete on disk.
+// Written as the replay tool writes its outputs: whole or not at all, a
+// regular file replaced through a staging file beside it, anything else
+// (a FIFO, a device, a symbolic link's target) written in place.
 void TForm1::saveScenarioTo(const QString& path)
 {
-    QSaveFile file(path);
-    const std::string text = journal_.text();
-    const bool saved = file.open(QIODevice::WriteOnly)
-        && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size())
-        && file.commit();
-    if (!saved) {
-        const QString message = QStringLiteral("Не удалось сохранить сценарий «%1»: %2").arg(path, file.errorString());
-        errorReport_->report(message.toUtf8().constData());
+    try {
+        TOutputFile file(QFile::encodeName(path).toStdString(), TOutputFile::TReaders::refuseWhenNone);
+        file.open();
+        file.stream() << journal_.text();
+        file.finishStaging();
+        file.commit();
+    } catch (const TReplayFailure& failure) {
+        reportJournalFault(QStringLiteral("Не удалось сохранить сценарий: %1").arg(QString::fromUtf8(failure.what())));
         return;
     }
-    say(QStringLiteral("Сценарий сохранён: %1").arg(QFileInfo(path).fileName()));
+    if (!journal_.readable())
+        reportJournalFault(QStringLiteral("Сценарий сохранён, но %1").arg(unreadableJournal()));
+    else
+        say(QStringLiteral("Сценарий сохранён: %1").arg(QFileInfo(path).fileName()));
 }
 
 void TForm1::openScenario()
@@ -125,65 +138,97 @@ void TForm1::openScenario()
         openScenarioFile(path);
 }
 
-bool TForm1::openScenarioFile(const QString& path)
+void TForm1::openScenarioFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString message = QStringLiteral("Не удалось открыть сценарий «%1»: %2").arg(path, file.errorString());
-        errorReport_->report(message.toUtf8().constData());
-        return false;
+    if (opening_) {
+        QApplication::beep();
+        return;
     }
-    const QByteArray bytes = file.readAll();
-    const std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    std::vector<TCommand> commands;
-    try {
-        commands = parseScenario(text);
-    } catch (const TScenarioError& error) {
-        const QString message = QStringLiteral("%1:%2: %3").arg(path).arg(error.line()).arg(toQString(error.what()));
-        errorReport_->report(message.toUtf8().constData());
-        return false;
+    auto run = std::make_unique<TOpenedRun>(scheduler().log().timeSeparator(), freshJournal());
+    opening_ = new TScenarioOpening(path, std::move(run), this);
+    auto* progress = new QProgressDialog(QStringLiteral("Открывается сценарий «%1»…").arg(QFileInfo(path).fileName()),
+        QStringLiteral("Отменить"), 0, 1000, this);
+    progress->setObjectName(QStringLiteral("openingProgress"));
+    progress->setWindowTitle(windowTitle());
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(openingShownAfterMs);
+    progress->setValue(0);
+    auto* poll = new QTimer(progress);
+    connect(
+        poll, &QTimer::timeout, progress, [progress, opening = opening_] { progress->setValue(opening->progress()); });
+    poll->start(100);
+    connect(progress, &QProgressDialog::canceled, opening_, &TScenarioOpening::cancel);
+    // The dialog may be inside its own setValue() (which runs the event loop
+    // while it is modal): it is put out of the way at once, deleted later.
+    connect(opening_, &TScenarioOpening::finished, this, [this, progress, poll] {
+        poll->stop();
+        progress->reset();
+        progress->hide();
+        progress->deleteLater();
+        dispatch([this] { finishOpening(); });
+    });
+    opening_->start();
+}
+
+void TForm1::finishOpening()
+{
+    TScenarioOpening* opening = std::exchange(opening_, nullptr);
+    opening->deleteLater();
+    switch (opening->outcome()) {
+    case TScenarioOpening::TOutcome::opened: adoptRun(*opening->takeRun()); break;
+    case TScenarioOpening::TOutcome::refused: errorReport_->report(opening->error().toUtf8().constData()); break;
+    case TScenarioOpening::TOutcome::cancelled: break;
     }
-    replayInPlace(text, commands);
+    emit scenarioOpened(opening->outcome() == TScenarioOpening::TOutcome::opened);
+}
+
+// The opened run in place of this one, with what the window keeps of it;
+// the views that show the run start over from it.
+void TForm1::adoptRun(TOpenedRun& run)
+{
+    session_.replaceWith(run.session);
+    journal_ = std::move(run.journal);
+    statistics_ = std::move(run.statistics);
+    undoHistory_ = std::move(run.undoHistory);
+    if (analysisWindow_)
+        analysisWindow_->refresh();
+    const QSignalBlocker quiet(numInterval);
+    numInterval->setValue(boxRange::interval.clamp(scheduler().interval()));
     say(QStringLiteral("Сценарий открыт: %1, %2")
             .arg(countText(static_cast<long long>(statistics_.records().size()), "задача", "задачи", "задач"),
                 countText(statistics_.ticks(), "такт", "такта", "тактов")));
-    return true;
 }
 
-// A trial replay first, so that running out of memory on the way leaves the
-// run as it was; then the same replay in place of the run, which the
-// journal records afresh. A scenario replayed to its end is kept as it was
-// written, comments included.
-void TForm1::replayInPlace(const std::string& text, const std::vector<TCommand>& commands)
+QString TForm1::unreadableJournal() const
 {
-    const auto ignoreNotes = [](int, const std::string&) {};
-    {
-        TSession trial(session_.scheduler().log().timeSeparator());
-        TScenarioPlayer player(trial, ignoreNotes);
-        for (const TCommand& command : commands) {
-            if (!player.perform(command))
-                break;
-        }
-    }
-    session_.reset();
-    TScenarioPlayer player(session_, ignoreNotes);
-    bool whole = true;
-    for (const TCommand& command : commands) {
-        if (!player.perform(command)) {
-            whole = false;
-            break;
-        }
-    }
-    if (whole)
-        journal_.continueFrom(text, player.clock());
-    const QSignalBlocker quiet(numInterval);
-    numInterval->setValue(boxRange::interval.clamp(scheduler().interval()));
+    const QString past = journal_.longestLineNumber() > 0
+        ? QStringLiteral("его строка %1 длиннее %2 байт (слишком длинное имя задачи)")
+              .arg(journal_.longestLineNumber())
+              .arg(replayLimits::lineBytes)
+        : QStringLiteral("в нём %1 тактов, больше %2").arg(journal_.ticks()).arg(replayLimits::ticks);
+    return past + QStringLiteral(": ни это окно, ни scheduler-replay его не прочтут");
 }
 
+void TForm1::reportJournalFault(const QString& message)
+{
+    errorReport_->report(message.toUtf8().constData());
+}
+
+// The clipboard takes the text only where the window system does; a text
+// that did not arrive, or that cannot be read back, is reported.
 void TForm1::copyJournal()
 {
-    QApplication::clipboard()->setText(toQString(journal_.text()));
-    say(QStringLiteral("Сценарий скопирован"));
+    const QString text = toQString(journal_.text());
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(text);
+    if (clipboard->text() != text)
+        reportJournalFault(QStringLiteral("Не удалось скопировать сценарий: буфер обмена его не принял"));
+    else if (!journal_.readable())
+        reportJournalFault(QStringLiteral("Сценарий скопирован, но %1").arg(unreadableJournal()));
+    else
+        say(QStringLiteral("Сценарий скопирован"));
 }
 
 void TForm1::copyGridCell()

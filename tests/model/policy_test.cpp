@@ -231,6 +231,7 @@ private:
             if (running_ && used_ < options_.quantum)
                 return running_;
             return least([](const Task& t) { return t.joined; });
+        case TPolicyKind::mlfq: break; // restated in mlfq_test.cpp
         }
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "journal.h"
 #include "modelerror.h"
+#include "replaylimits.h"
 #include "scenario.h"
 #include "scenarioplayer.h"
 #include "session.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ struct CommandCase : test_support::TNamedCase {
     std::function<void(TSession&)> command;
     std::vector<std::string> journal; // after "add A 5 10" and "add B 3 20"
     std::string tasks; // each listed task as "name opCount priority blocked"
+    std::optional<std::string> thrown = {}; // the message of the TModelError it must throw
 };
 
 class CommandLayer : public testing::TestWithParam<CommandCase> {
@@ -66,10 +69,7 @@ protected:
 TEST_P(CommandLayer, AppliesTheCommandAndJournalsItAsApplied)
 {
     const CommandCase& c = GetParam();
-    try {
-        c.command(session);
-    } catch (const TModelError&) {
-    }
+    EXPECT_EQ(test_support::messageThrown<TModelError>([&] { c.command(session); }), c.thrown);
     std::vector<std::string> expected {"add \"A\" 5 10", "add \"B\" 3 20"};
     expected.insert(expected.end(), c.journal.begin(), c.journal.end());
     EXPECT_EQ(journalLines(journal), expected);
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLayer,
         CommandCase {"RemoveWithoutSelectionDoesNothing", [](TSession& s) { s.removeLine(-1); }, {}, "A 5 10;B 3 20"},
         CommandCase {"RemoveALine", [](TSession& s) { s.removeLine(0); }, {"remove 0"}, "B 3 20"},
         CommandCase {"RemoveBeyondTheListIsAnIndexError", [](TSession& s) { s.removeLine(7); },
-            {"# remove 7: List index out of bounds (7)"}, "A 5 10;B 3 20"},
+            {"# remove 7: List index out of bounds (7)"}, "A 5 10;B 3 20", "List index out of bounds (7)"},
         CommandCase {"EditNamesAllFourFields",
             [](TSession& s) {
                 s.editLine(1, {std::string("B2"), 7, 40, true});
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLayer,
             },
             {"edit 0 name=\"A\" priority=10 actions=5 blocked=yes"}, "A 5 10 blocked;B 3 20"},
         CommandCase {"EditWithoutSelectionIsAnIndexError", [](TSession& s) { s.editLine(-1, {}); },
-            {"# edit -1: List index out of bounds (-1)"}, "A 5 10;B 3 20"},
+            {"# edit -1: List index out of bounds (-1)"}, "A 5 10;B 3 20", "List index out of bounds (-1)"},
         CommandCase {"StartStopInterruptInterval",
             [](TSession& s) {
                 s.start();
@@ -133,6 +133,66 @@ TEST(Journal, ConsecutiveTicksShareALineAndAClockLineMarksEachChangeOfTheSecond)
     session.stop();
     EXPECT_EQ(journalLines(journal),
         (std::vector<std::string> {"add \"A\" 100 1", "start", "interval 100", "clock 10:00:00", "tick 25", "stop"}));
+}
+
+// A line the reader would refuse is told, with its number, and only from
+// the line that passed the limit on.
+TEST(Journal, SaysWhichLineIsPastTheReadersLimit)
+{
+    TSession session;
+    TJournal journal("p", "d");
+    session.addObserver(&journal);
+    session.addTask(std::string(replayLimits::lineBytes - 20, 'x'), 1, 1);
+    EXPECT_TRUE(journal.readable());
+    session.start();
+    session.addTask(std::string(replayLimits::lineBytes, 'y'), 1, 1);
+    EXPECT_FALSE(journal.readable());
+    EXPECT_EQ(journal.longestLineNumber(), 5);
+    session.reset();
+    EXPECT_TRUE(journal.readable());
+}
+
+// An observer that keeps what it heard, to see what replaceWith tells.
+class TResetCounter : public TSessionObserver {
+public:
+    void applied(const TSession&, const TCommand&) override { ++commands; }
+    void failed(const TSession&, const TCommand&, std::string_view) override { }
+    void sessionReset(const TSession& session) override
+    {
+        ++resets;
+        tasksAtReset = session.scheduler().tasks().count();
+    }
+    int commands = 0;
+    int resets = 0;
+    int tasksAtReset = -1;
+};
+
+// The window takes a run replayed elsewhere: its observers hear a reset
+// (with no task left), then the session is the other's, rows included.
+TEST(Session, ReplaceWithTakesTheOtherRunAfterTellingAReset)
+{
+    TSession session;
+    session.writeLogHeader();
+    session.addTask("old", 5, 1);
+    TResetCounter observer;
+    session.addObserver(&observer);
+    TSession other;
+    other.writeLogHeader();
+    other.addTask("A", 3, 10);
+    other.addTask("B", 2, 20);
+    other.start();
+    other.tick({10, 0, 0});
+    session.replaceWith(other);
+    EXPECT_EQ(observer.resets, 1);
+    EXPECT_EQ(observer.tasksAtReset, 0);
+    EXPECT_EQ(observer.commands, 0);
+    ASSERT_EQ(session.scheduler().tasks().count(), 2);
+    EXPECT_EQ(session.scheduler().tasks().taskAt(1)->name, "B");
+    EXPECT_TRUE(session.scheduler().ticking());
+    EXPECT_EQ(session.scheduler().log().rowCount(), 3);
+    EXPECT_EQ(session.scheduler().log().cell(0, 1), "A");
+    session.tick({10, 0, 1});
+    EXPECT_EQ(observer.commands, 1);
 }
 
 TEST(Journal, AFailedTickIsACommentAndTheTicksStopAsTheyDidInTheRun)

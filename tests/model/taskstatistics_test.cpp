@@ -75,4 +75,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, TaskRecords,
             "add A 2 1\ninterval 100\nstart\ntick 4\nadd B 9 1\nadd C 9 1\ntick 1\n", "A 0 3;B 4 -;C 4 -", {1, 2}}),
     test_support::TCaseName());
 
+struct StretchCase : test_support::TNamedCase {
+    const char* scenario;
+    const char* longest; // each record as "name longest", the most consecutive ticks logged "Готов"
+};
+
+class LongestReadyStretch : public testing::TestWithParam<StretchCase> {
+protected:
+    LongestReadyStretch() { session.addObserver(&statistics); }
+
+    std::string longest()
+    {
+        TScenarioPlayer player(session, [](int, const std::string&) {});
+        for (const TCommand& command : parseScenario(GetParam().scenario))
+            player.perform(command);
+        std::string text;
+        for (const TTaskRecord& record : statistics.records())
+            text += (text.empty() ? "" : ";") + record.task->name + " " + std::to_string(record.longestReadyRun);
+        return text;
+    }
+
+    TSession session;
+    TTaskStatistics statistics;
+};
+
+TEST_P(LongestReadyStretch, CountsTheMostConsecutiveReadyTicks)
+{
+    EXPECT_EQ(longest(), GetParam().longest);
+}
+
+// B (priority 20) runs ticks 1 to 3 while A is ready; then A runs.
+INSTANTIATE_TEST_SUITE_P(Cases, LongestReadyStretch,
+    testing::Values(
+        StretchCase {{"ReadyWhileAnotherRuns"}, "add A 3 10\nadd B 2 20\ninterval 100\nstart\ntick 7\n", "A 3;B 0"},
+        StretchCase {{"ABlockedTickBreaksTheStretch"},
+            "add A 5 10\nadd B 4 20\ninterval 100\nstart\ntick 2\nedit 0 blocked=yes\ntick 1\nedit 0 blocked=no\ntick "
+            "1\n",
+            "A 2;B 0"}),
+    test_support::TCaseName());
+
 } // namespace

@@ -269,6 +269,38 @@ TEST(UndoHistoryTicks, ConsecutiveTicksOfOneSecondShareAnEntry)
     EXPECT_EQ(history.stepAfterTick(501), 503);
 }
 
+// Ticks whose times move on by the interval, as a replay's clock gives
+// them (a second each at 1000 ms), share one entry however many there are,
+// and go back and forward with their own times: the log and the journal
+// come back as they were.
+TEST(UndoHistoryTicks, TicksMovingOnByTheIntervalShareAnEntry)
+{
+    for (const bool listed : {false, true}) {
+        TSession session;
+        session.writeLogHeader();
+        TUndoHistory history;
+        TJournal journal("p", "d");
+        session.addObserver(&journal);
+        session.addObserver(&history);
+        if (listed)
+            session.addTask("a", 1000000, 1);
+        session.start();
+        session.setInterval(1500);
+        session.tick({1, 0, 0});
+        const std::size_t oneTick = history.memoryBytes();
+        for (int tick = 1; tick < 5000; ++tick)
+            session.tick(TTimeOfDay::fromSecondsOfDay(3600 + tick * 3 / 2));
+        EXPECT_EQ(history.memoryBytes(), oneTick) << listed;
+        session.tick({9, 0, 0});
+        const std::string state = stateOf(session.scheduler());
+        const std::string text = journal.text();
+        history.goTo(session, 2500);
+        history.goTo(session, history.steps());
+        EXPECT_EQ(stateOf(session.scheduler(), true), state) << listed;
+        EXPECT_EQ(journal.text(), text) << listed;
+    }
+}
+
 // What one step is, from the user's side: each one changes what is shown.
 struct StepsCase : test_support::TNamedCase {
     const char* scenario;

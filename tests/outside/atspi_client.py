@@ -46,3 +46,13 @@ def add_task(window, name):
     field.queryEditableText().setTextContents(name)
     press(window, "Добавить задачу")
     wait_for(f"'{name}' added", lambda: field.queryText().characterCount == 0)
+
+
+def announced(app, message):
+    """True while the program's announcement (an object of the notification
+    role, in a window of its own) reads `message`."""
+    for window in app:
+        if window is not None and pyatspi.findDescendant(
+                window, lambda node: node.getRole() == pyatspi.ROLE_NOTIFICATION and node.name == message):
+            return True
+    return False

@@ -19,7 +19,7 @@ import time
 
 import pyatspi
 
-from atspi_client import check, named, wait_for
+from atspi_client import announced, check, named, wait_for
 
 program, replay_tool, seed = sys.argv[1], sys.argv[2], int(sys.argv[3])
 names = ["Первая", "с пробелом", 'в "кавычках"', "таб\tуляция", "A", "Ёж"]
@@ -161,6 +161,8 @@ def replayed_rows(scenario_text):
     with open(path, "w", encoding="utf-8") as scenario:
         scenario.write(scenario_text)
     replayed = subprocess.run([replay_tool, path, "--log", "-"], capture_output=True, text=True)
+    check(replayed.returncode == 0, f"scheduler-replay replays the journal: status {replayed.returncode} "
+                                    f"{replayed.stderr.strip()[-500:]}")
     return [line.split("\t") for line in replayed.stdout.splitlines()]
 
 
@@ -209,9 +211,20 @@ def cut_steps_back(journal, steps_back):
     return "\n".join(kept + ["stop"]) + "\n"
 
 
-def choose_file_in_dialog(path):
-    """Types the path into the file dialog that has the focus and accepts it."""
-    time.sleep(1)
+def file_dialog_focused(app):
+    """A file dialog of the program, shown, with its file name field focused."""
+    for top in app:
+        if top is not None and top.getRole() == pyatspi.ROLE_DIALOG and top.name not in (
+                "Планировщик заданий", "Диаграмма и статистика") and top.getState().contains(pyatspi.STATE_SHOWING):
+            if pyatspi.findDescendant(top, lambda n: n.getRole() == pyatspi.ROLE_TEXT and
+                                      n.getState().contains(pyatspi.STATE_FOCUSED)):
+                return True
+    return False
+
+
+def choose_file_in_dialog(app, path):
+    """Types the path into the file dialog once it has the focus, and accepts it."""
+    wait_for("the file dialog with its name field focused", lambda: file_dialog_focused(app))
     xdotool("key", "ctrl+a")
     xdotool("type", "--delay", "1", path)
     xdotool("key", "Return")
@@ -226,7 +239,7 @@ try:
     for _ in range(100):
         random_command(window, rng)
     click(button(window, "Остановка моделирования"))
-    time.sleep(0.3)
+    wait_for("the stop announced", lambda: announced(window.parent, "Моделирование остановлено"))
 
     click(named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач"))
     xdotool("key", "ctrl+shift+c")
@@ -240,7 +253,7 @@ try:
 
     saved = os.path.join(work, "saved.scenario")
     xdotool("key", "ctrl+s")
-    choose_file_in_dialog(saved)
+    choose_file_in_dialog(window.parent, saved)
     wait_for("the saved file", lambda: os.path.exists(saved))
     with open(saved, encoding="utf-8") as text:
         check(text.read() == journal, "Ctrl+S wrote the journal through the file dialog")
@@ -264,7 +277,7 @@ try:
     xdotool("mousemove", str(x), str(y))
     click(named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач"))
     xdotool("key", "ctrl+o")
-    choose_file_in_dialog(bad)
+    choose_file_in_dialog(window.parent, bad)
 
     def box_texts():
         # Only the application's own top-level boxes: walking the analysis
@@ -272,14 +285,15 @@ try:
         texts = []
         for top in window.parent:
             if top is not None and top.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) \
-                    and top.name not in ("Планировщик заданий", "Диаграмма и статистика"):
+                    and top.name not in ("Планировщик заданий", "Диаграмма и статистика") \
+                    and top.getState().contains(pyatspi.STATE_SHOWING):
                 texts += [n.name for n in pyatspi.findAllDescendants(top, lambda n: n.getRole() == pyatspi.ROLE_LABEL)]
         return texts
 
     texts = wait_for("the error box naming the line", lambda: [t for t in box_texts() if f"{bad}:2:" in t])
-    check(True, f"the error box names the line: {texts[0]!r}")
+    check(texts == [f"{bad}:2: неизвестная команда: frobnicate."], f"the error box names the line and the word: {texts}")
     xdotool("key", "Return")
-    time.sleep(0.3)
+    wait_for("the error box closed", lambda: not box_texts())
     check(grid_cells(window) == cells, "the bad scenario changed nothing")
 
     # Undo, read as a screen reader reads the grid, against the journal cut
@@ -292,11 +306,12 @@ try:
         undone += steps
         expected = replayed_log(cut_steps_back(journal, undone))
         wait_for(f"{undone} steps undone", lambda: grid_cells(window) == expected, seconds=20)
-        check(True, f"{undone} undos give the journal replayed {undone} steps back ({len(expected)} rows)")
+        check(grid_cells(window) == expected,
+              f"{undone} undos give the journal replayed {undone} steps back ({len(expected)} of {len(cells)} rows)")
     for _ in range(undone):
         xdotool("key", "ctrl+y")
     wait_for("the run redone", lambda: grid_cells(window) == cells, seconds=20)
-    check(True, f"{undone} redos give the original grid back cell for cell")
+    check(grid_cells(window) == cells, f"{undone} redos give the original grid back cell for cell")
     # The analysis window's statistics, read as a table, against the
     # replay's statistics of the same journal.
     xdotool("key", "ctrl+t")
@@ -318,7 +333,10 @@ try:
     stats_path = os.path.join(work, "stats.tsv")
     with open(os.path.join(work, "stats.scenario"), "w", encoding="utf-8") as scenario:
         scenario.write(journal)
-    subprocess.run([replay_tool, os.path.join(work, "stats.scenario"), "--stats", stats_path], capture_output=True)
+    stats_run = subprocess.run([replay_tool, os.path.join(work, "stats.scenario"), "--stats", stats_path],
+                               capture_output=True, text=True)
+    check(stats_run.returncode == 0, f"scheduler-replay --stats of the journal: status {stats_run.returncode} "
+                                     f"{stats_run.stderr.strip()[-500:]}")
     with open(stats_path, encoding="utf-8") as stats:
         expected_stats = [[unescaped(cell) for cell in line.rstrip("\n").split("\t")] for line in stats][1:]
     check(shown_stats == expected_stats,

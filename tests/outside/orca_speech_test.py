@@ -1,19 +1,19 @@
 """What a blind user hears: runs the screen reader Orca against the real
 program, sends it keys as a user would, and reads what Orca says from its
 debug log (speech goes to speech-dispatcher's dummy module and a null sound
-device). Checks that Tab through the number boxes speaks each once as a spin
-box, that a run at 1 ms ticks is announced at most twice a second while a
-focus change is still heard and a focused read-only box speaks its changes
-at most twice a second, and that a sideways move in the grid speaks the
-column's header."""
-import datetime
+device), waiting after each key for the speech it causes. Checks that Tab
+through the number boxes speaks each once as a spin box, that during a run
+at 1 ms ticks a focus change is still heard, that the run's announcements
+and a focused read-only box's changes reach Orca at most twice a second
+(timed as a recorder beside Orca hears them on the bus, since Orca itself
+may speak one late and the next on time) and are spoken, each change once,
+and that a sideways move in the grid speaks the column's header."""
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
 
@@ -21,11 +21,33 @@ from atspi_client import add_task, application, check, named, wait_for
 
 program = sys.argv[1]
 if shutil.which("orca") is None:
+    if os.environ.get("CI"):
+        print("CI: the Orca test cannot run: orca is not installed (scripts/install-deps.sh tests installs it)")
+        sys.exit(1)
     print("SKIP: the screen reader orca is not installed (scripts/install-deps.sh tests installs it)")
     sys.exit(77)
 
+here = os.path.dirname(os.path.abspath(__file__))
 home = tempfile.mkdtemp(prefix="orca-speech-")
-SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)' ?\{.*\}$")
+SPEECH = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - SPEECH OUTPUT: '(.*)' ?\{.*\}$")
+TASKS = [f"Задача{i}" for i in range(10)]
+# The program lets one announcement through every 500 ms by its own clock;
+# the bus may bring two a little closer than that, never much.
+CLOSEST = 0.4
+# Orca opens its debug log for writing with Python's default buffer; opened
+# line by line instead, the log shows each utterance as it is made.
+LINE_BUFFERED_ORCA = """
+import builtins, runpy, sys
+log = sys.argv[sys.argv.index("--debug-file") + 1]
+plain_open = builtins.open
+def open(file, mode="r", *rest, **options):
+    if file == log and "w" in mode:
+        return plain_open(file, mode, 1)
+    return plain_open(file, mode, *rest, **options)
+builtins.open = open
+sys.argv[0] = "orca"
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+"""
 
 
 def private_speech_setup():
@@ -38,48 +60,96 @@ def private_speech_setup():
         conf.write('AudioOutputMethod "libao"\nAddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n')
 
 
-def spoken(log):
-    """Orca's speech: (seconds since midnight, text) in order. Orca writes
-    its log through a buffer, so it is read once Orca has stopped."""
-    lines = []
-    with open(log, encoding="utf-8", errors="replace") as text:
-        for line in text:
-            found = SPEECH.match(line)
-            if found:
-                hours, minutes, seconds, said = found.groups()
-                lines.append((int(hours) * 3600 + int(minutes) * 60 + float(seconds), said))
-    return lines
+def key_echo(text):
+    return re.fullmatch(r"(left |right )?(tab|shift|space|return|control) ", text) is not None
 
 
-def now():
-    moment = datetime.datetime.now()
-    return moment.hour * 3600 + moment.minute * 60 + moment.second + moment.microsecond / 1e6
+class Speech:
+    """What Orca has said so far, in order, key echo left out, read from its
+    log as it grows."""
+
+    def __init__(self, path):
+        self.path, self.read, self.rest, self.said = path, 0, "", []
+
+    def poll(self):
+        if os.path.exists(self.path):
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                log.seek(self.read)
+                text = log.read()
+                self.read = log.tell()
+            lines = (self.rest + text).split("\n")
+            self.rest = lines.pop()
+            for line in lines:
+                found = SPEECH.match(line)
+                if found and not key_echo(found[1]):
+                    self.said.append(found[1])
+        return self.said
+
+    def mark(self):
+        return len(self.poll())
+
+    def since(self, mark):
+        return self.poll()[mark:]
+
+    def wait(self, what, mark, wanted, seconds=20):
+        """Waits until an utterance after `mark` satisfies `wanted`."""
+        return wait_for(f"Orca to say {what}", lambda: [t for t in self.since(mark) if wanted(t)], seconds=seconds)
 
 
-def key(name, settle=0.8):
-    """Sends one key to the focused window as a keyboard does; returns when it was sent."""
-    sent = now()
-    subprocess.run(["xdotool", "key", name], check=True)
-    time.sleep(settle)
-    return sent
+class Events:
+    """What the recorder heard from the program on the bus."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def all(self):
+        with open(self.path, encoding="utf-8") as recorded:
+            lines = recorded.read().splitlines()
+        return [(float(fields[0]), *fields[1:]) for fields in (line.split("\t") for line in lines[1:]) if
+                len(fields) == 5]
+
+    def shown_notifications(self):
+        return [(moment, name) for moment, kind, role, name, value in self.all()
+                if kind.startswith("object:state-changed:showing") and role == "notification" and value == "1"]
+
+    def values_of(self, box):
+        return [(moment, value) for moment, kind, role, name, value in self.all()
+                if role == "spin button" and name == box and kind.startswith(
+                    ("object:property-change:accessible-value", "object:value-changed"))]
 
 
-def without_key_echo(lines):
-    return [line for line in lines if not re.fullmatch(r"(left |right )?(tab|shift|space|return|control) ", line)]
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=True, timeout=30)
 
 
-def run_scenario(window):
-    """Sends the keys; returns the moments that the checks look at."""
-    moments = {}
-    # Tab through the two number boxes of a new task.
-    moments["tab1"] = key("Tab")
-    moments["tab2"] = key("Tab")
-    moments["tabs done"] = now()
-    key("shift+Tab", 0.3)
-    key("shift+Tab", 0.3)
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
 
-    # A run at 1 ms ticks with the focus on the start button: choices come
-    # faster than they can be spoken.
+
+def closest_gap(moments):
+    return min((later - earlier for earlier, later in zip(moments, moments[1:])), default=float("inf"))
+
+
+def tab_through_the_number_boxes(speech, window):
+    marks = []
+    for spoken in ("Число действий: 100 spin button.", "Приоритет: 100 spin button."):
+        marks.append(speech.mark())
+        key("Tab")
+        speech.wait(f"'{spoken}'", marks[-1], lambda text, spoken=spoken: text == spoken)
+    marks.append(speech.mark())
+    for (first, last), spoken in zip(zip(marks, marks[1:]), ("Число действий: 100", "Приоритет: 100")):
+        said = speech.said[first:last]
+        check(said == [f"{spoken} spin button."], f"Tab onto a number box says only '{spoken} spin button.' ({said})")
+    name_field = named(window, pyatspi.ROLE_TEXT, "Имя:")
+    key("shift+Tab")
+    key("shift+Tab")
+    wait_for("the name field focused again", lambda: focused(name_field))
+
+
+def run_at_one_millisecond(speech, events, window):
+    """A run at 1 ms ticks with the focus on the start button: choices come
+    faster than they can be spoken. Then the focus on a read-only box that
+    the run changes at every tick."""
     actions = named(window, pyatspi.ROLE_SPIN_BUTTON, "Число действий:")
     for name in TASKS:
         actions.queryValue().currentValue = 600
@@ -88,108 +158,142 @@ def run_scenario(window):
     start = named(window, pyatspi.ROLE_PUSH_BUTTON, "Запуск моделирования")
     # Found while the log is short: a search walks through every cell of the grid.
     remaining = named(window, pyatspi.ROLE_SPIN_BUTTON, "Осталось действий:")
+    mark = speech.mark()
     start.queryComponent().grabFocus()
-    wait_for("the start button focused", lambda: start.getState().contains(pyatspi.STATE_FOCUSED))
-    time.sleep(1)
-    moments["start"] = key("space", 2.0)
-    moments["tab to stop"] = key("Tab", 1.0)
-    moments["after tab to stop"] = now()
-    # The focus on a read-only box that the run changes at every tick.
+    speech.wait("the start button", mark, lambda text: text.startswith("Запуск моделирования push button"))
+
+    mark = speech.mark()
+    key("space")
+    speech.wait("the first choice", mark, lambda text: text.startswith("notification Выполняется"))
+    mark = speech.mark()
+    key("Tab")
+    speech.wait("the stop button during the run", mark, lambda text: text == "Остановка моделирования push button.")
+
+    before = len(events.values_of("Осталось действий:"))
+    mark = speech.mark()
     remaining.queryComponent().grabFocus()
-    moments["on remaining"] = now()
-    time.sleep(2)
-    moments["off remaining"] = now()
-    time.sleep(2)
-    moments["run done"] = now()
-
-    # The grid, after the run: a sideways move.
-    grid = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач")
-    grid.queryComponent().grabFocus()
-    wait_for("the grid focused", lambda: grid.getState().contains(pyatspi.STATE_FOCUSED))
-    time.sleep(1)
-    key("Down")
-    moments["right"] = key("Right")
-    moments["end"] = now()
-    return moments
+    wait_for("the read-only box focused", lambda: focused(remaining))
+    wait_for("five changes of the read-only box", lambda: len(events.values_of("Осталось действий:")) >= before + 5,
+             seconds=30)
+    numbers = [text for text in speech.wait("a change of the read-only box", mark, lambda text: text.isdigit())]
+    wait_for("five announcements", lambda: len(events.shown_notifications()) >= 5, seconds=30)
+    return numbers
 
 
-def check_speech(log, moments):
-    def heard(start, end):
-        return without_key_echo([text for moment, text in spoken(log) if moments[start] <= moment < moments[end]])
-
-    for first, last, name in (("tab1", "tab2", "Число действий: 100"), ("tab2", "tabs done", "Приоритет: 100")):
-        said = heard(first, last)
-        check(said == [f"{name} spin button."], f"Tab onto a number box says only '{name} spin button.' ({said})")
-
-    said = heard("tab to stop", "after tab to stop")
-    check("Остановка моделирования push button." in said,
-          f"during the 1 ms run Tab onto the stop button is heard ({said})")
-    values = [(moment, text) for moment, text in spoken(log)
-              if moments["on remaining"] <= moment < moments["off remaining"] and re.fullmatch(r"\d+", text)]
-    print("the read-only box said:", *[f"{moment - moments['on remaining']:6.2f} {text}" for moment, text in values],
-          sep="\n  ")
-    # Orca may speak the first change late, behind the focus it presents.
-    seconds = moments["off remaining"] - moments["on remaining"]
-    check(0 < len(values) <= 2 * seconds + 1,
-          f"a focused read-only box speaks its changes at most twice a second ({len(values)} in {seconds:.1f} s)")
-    check(all(earlier[1] != later[1] for earlier, later in zip(values, values[1:])),
+def check_the_run(speech, events, numbers):
+    changes = events.values_of("Осталось действий:")
+    gap = closest_gap([moment for moment, _ in changes])
+    check(gap >= CLOSEST, f"the read-only box's changes come at most twice a second ({len(changes)}, the closest "
+                          f"{gap:.2f} s apart)")
+    print("the read-only box said:", *numbers, sep="\n  ")
+    check(numbers and all(0 <= int(number) <= 600 for number in numbers),
+          f"a focused read-only box speaks its changes ({len(numbers)} spoken of {len(changes)})")
+    check(all(earlier != later for earlier, later in zip(numbers, numbers[1:])),
           "a focused read-only box speaks each change once")
-    announcements = [(moment, text) for moment, text in spoken(log)
-                     if moments["start"] <= moment < moments["run done"] and text.startswith("notification ")]
-    print("announcements:", *[f"{moment - moments['start']:6.2f} {text}" for moment, text in announcements],
-          sep="\n  ")
-    choices = [text for _, text in announcements if "Выполняется" in text]
+
+    shown = events.shown_notifications()
+    gap = closest_gap([moment for moment, _ in shown])
+    print("announcements shown:", *[f"{moment - shown[0][0]:6.2f} {name}" for moment, name in shown], sep="\n  ")
+    check(gap >= CLOSEST, f"announcements come at most twice a second ({len(shown)}, the closest {gap:.2f} s apart)")
+    spoken = [text[len("notification "):] for text in speech.poll() if text.startswith("notification ")]
+    names = {name for _, name in shown}
+    check(all(any(text.startswith(name) for name in names) for text in spoken),
+          f"Orca speaks the announcements shown ({len(spoken)} spoken of {len(shown)})")
+    choices = [text for text in spoken if text.startswith("Выполняется")]
     check(len(choices) >= 3, f"the run's choices are announced ({len(choices)} of them)")
     check(all(any(name in text for name in TASKS) for text in choices), "every choice announced names its task")
-    # The program sends one at most every 500 ms; Orca may speak one late and
-    # the next on time, so two can come closer than that, but never many: no
-    # two seconds hold more than five, and none comes hard on another's heels.
-    gaps = [later[0] - earlier[0] for earlier, later in zip(announcements, announcements[1:])]
-    busiest = max(sum(1 for other, _ in announcements if moment <= other < moment + 2) for moment, _ in announcements)
-    check(busiest <= 5 and min(gaps) >= 0.2,
-          f"announcements come at most twice a second ({busiest} in the busiest 2 s, closest {min(gaps):.2f} s apart)")
-    with open(log, encoding="utf-8", errors="replace") as text:
-        check("DELUGE" not in text.read(), "Orca's event queue never floods")
-
-    said = heard("right", "end")
-    check(len(said) == 1 and said[0].startswith("Статус column header "),
-          f"Right in the grid speaks the column header first ({said})")
 
 
-TASKS = [f"Задача{i}" for i in range(10)]
+def sideways_in_the_grid(speech, window):
+    """Focuses the grid and moves down and right; returns the mark before Right."""
+    grid = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач")
+    row_read = re.compile(r"\d\d:\d\d:\d\d\.")  # a row is read to its last cell, the time
+    mark = speech.mark()
+    grid.queryComponent().grabFocus()
+    wait_for("the grid focused", lambda: focused(grid))
+    speech.wait("the grid", mark, lambda text: text.startswith("table with "))
+    mark = speech.mark()
+    key("Down")
+    speech.wait("the row below", mark, row_read.fullmatch)
+    mark = speech.mark()
+    key("Right")
+    speech.wait("the cell to the right", mark, lambda text: not text.startswith("notification "))
+    return mark
+
+
 private_speech_setup()
 log = f"{home}/orca.log"
-orca_output = open(f"{home}/orca.out", "w+", encoding="utf-8", errors="replace")
-orca = subprocess.Popen(["orca", "--debug-file", log, "-u", f"{home}/orca"],
-                        stdout=orca_output, stderr=subprocess.STDOUT)
-running = None
+speech = Speech(log)  # replaced by the one of the Orca that starts
+events = Events(f"{home}/events")
+orca_errors = open(f"{home}/orca.output", "w")
+recorder_errors = open(f"{home}/recorder.stderr", "w")
+
+
+def other_orcas():
+    """Orca refuses to start while another process named orca of the same
+    user is there (ended but not yet reaped ones too), on any display."""
+    others = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as comm, open(f"/proc/{pid}/status") as status:
+                name, uids = comm.read().strip(), [line.split()[1] for line in status if line.startswith("Uid:")]
+        except OSError:  # ended meanwhile
+            continue
+        if name == "orca" and uids == [str(os.getuid())]:
+            others.append(pid)
+    return others
+
+
+def print_helpers_output():
+    """What Orca and the recorder said on their own outputs, for a failure."""
+    for name in ("orca.output", "recorder.stderr"):
+        with open(f"{home}/{name}", encoding="utf-8", errors="replace") as said:
+            print(f"{name} (its end):", said.read()[-3000:], sep="\n", flush=True)
+
+
+def start_orca():
+    """Orca, once it says it is on; started again when another Orca of the
+    user came up between the look for one and the start, and ours gave way."""
+    for _ in range(5):
+        wait_for("no other Orca of this user running", lambda: not other_orcas(), seconds=180)
+        speech = Speech(log)
+        orca = subprocess.Popen([sys.executable, "-c", LINE_BUFFERED_ORCA, "--debug-file", log, "-u", f"{home}/orca"],
+                                stdout=orca_errors, stderr=subprocess.STDOUT)
+        try:
+            wait_for("Orca to say that it is on, or to end", lambda: orca.poll() is not None or
+                     "Screen reader on." in speech.poll(), seconds=60)
+        except AssertionError:
+            orca.kill()
+            orca.wait()
+            raise
+        if orca.poll() is None:
+            return orca, speech
+    raise AssertionError("Orca would not start: another Orca of this user kept coming up")
+
+
+orca = running = recorder = None
 passed = False
-
-
-def print_orca_output():
-    orca_output.seek(0)
-    print("Orca's own output (the last 60 lines):\n" + "".join(orca_output.readlines()[-60:]), flush=True)
-
-
 try:
-    time.sleep(4)
+    orca, speech = start_orca()
     running = subprocess.Popen([program])
     app = wait_for("the program on the accessibility bus", application)
     window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий"))
+    recorder = subprocess.Popen([sys.executable, os.path.join(here, "event_recorder.py"), str(running.pid),
+                                 events.path], stderr=recorder_errors)
+    wait_for("the recorder listening", lambda: os.path.exists(events.path) and open(events.path).readline() == "ready\n")
     windows = subprocess.run(["xdotool", "search", "--sync", "--pid", str(running.pid)], check=True,
                              capture_output=True, text=True).stdout.split()
     for window_id in windows:
         subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
-    name_field = named(window, pyatspi.ROLE_TEXT, "Имя:")
-    wait_for("the name field focused", lambda: name_field.getState().contains(pyatspi.STATE_FOCUSED))
-    time.sleep(2)
-    moments = run_scenario(window)
-    time.sleep(1)
-except BaseException:
-    print_orca_output()
-    raise
+    speech.wait("the focused name field", 0, lambda text: text == "Имя: text.")
+
+    tab_through_the_number_boxes(speech, window)
+    numbers = run_at_one_millisecond(speech, events, window)
+    check_the_run(speech, events, numbers)
+    right = sideways_in_the_grid(speech, window)
+    passed = True
 finally:
-    for process in (running, orca):
+    for process in (recorder, running, orca):
         if process is not None:
             process.terminate()
             try:
@@ -197,14 +301,20 @@ finally:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+    if not passed:
+        print_helpers_output()
+passed = False
 try:
-    check(any(text == "Имя: text." for _, text in spoken(log)), "Orca presented the focused name field")
-    check_speech(log, moments)
+    said = [text for text in speech.poll()[right:]
+            if not text.startswith("notification ") and text != "Screen reader off."]
+    check(len(said) == 1 and said[0].startswith("Статус column header "),
+          f"Right in the grid speaks the column header first ({said})")
+    with open(log, encoding="utf-8", errors="replace") as text:
+        check("DELUGE" not in text.read(), "Orca's event queue never floods")
     passed = True
 finally:
     if not passed:
-        print_orca_output()
-    orca_output.close()
+        print_helpers_output()
     if os.environ.get("KEEP_ORCA_LOG"):
         print("Orca's log:", log)
     else:

@@ -1,12 +1,23 @@
 """The real program with its address space limited (ulimit -v KiB), started
 as a user starts it (no malloc or thread-stack settings), with a screen
-reader's bus. Either Qt cannot go on at that limit, and the program ends with
-one Russian line and status 1 (never a hang or an abort), or: 100 tasks are
-ticked at 1 ms until memory runs out, the error box says so, the log holds
-whole ticks only, the ticks stop; a 10 MB paste into the name field is either
-taken or refused with the out-of-memory box; and 120 s later the program
-still runs and answers the screen reader. Driven and read over the
-accessibility bus and the X server, from another process."""
+reader's bus, driven and read over the accessibility bus and the X server
+from another process: 100 tasks ticked at 1 ms, then a 10 MB paste into the
+name field, then read as a screen reader keeps reading it.
+
+    out_of_memory_test.py SCHEDULER LIMIT_KIB OUTCOME [ALIVE_SECONDS]
+
+OUTCOME is what the limit must give:
+  qt     Qt itself runs short: the program ends by itself, at once, with
+         status 1 and its one Russian line (never a hang or an abort);
+  model  the model's own allocation fails: the box of a tick that could not
+         be done, whole ticks in the log, the ticks stopped; the paste
+         taken, refused with the out-of-memory box, or, as Qt's X clipboard
+         gives up on a transfer without a word when memory is this short,
+         not arrived; and ALIVE_SECONDS later the program still runs and
+         answers;
+  full   the log fills: the full-log box, whole ticks up to its capacity,
+         the paste taken or refused with the out-of-memory box, then as
+         for model."""
 import os
 import subprocess
 import sys
@@ -17,15 +28,22 @@ import pyatspi
 
 from atspi_client import add_task, application, check, named, press, wait_for
 
-program, limit_kib = sys.argv[1], int(sys.argv[2])
-alive_seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 120
+program, limit_kib, outcome = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+alive_seconds = int(sys.argv[4]) if len(sys.argv) > 4 else 120
+assert outcome in ("qt", "model", "full"), outcome
 TASKS = 100
 PASTE_BYTES = 10 * 1024 * 1024
+LOG_CAPACITY = 1048560
 TITLE = "Планировщик заданий"
 OUT_OF_MEMORY_LINE = "Планировщику заданий не хватило памяти, и продолжать работу нельзя"
 OUT_OF_MEMORY = "Недостаточно памяти: действие не выполнено."
 LOG_FULL = "Журнал заполнен: 1048560 строк. Моделирование остановлено."
 TICK_OUT_OF_MEMORY = "Недостаточно памяти: такт не выполнен. Моделирование остановлено."
+ENDING_BOX = {"model": TICK_OUT_OF_MEMORY, "full": LOG_FULL}
+
+
+class ProgramEnded(Exception):
+    """The program ended while it was being driven."""
 
 
 def error_box(app):
@@ -40,20 +58,124 @@ def box_texts(box):
     return [node.name for node in pyatspi.findAllDescendants(box, lambda node: node.getRole() == pyatspi.ROLE_LABEL)]
 
 
-def ended_for_want_of_memory(running, stderr_path):
-    """Qt could not go on: the program must have ended by itself, at once,
-    with status 1 and the one line."""
-    status = running.wait(20)
+def close_box(app, box):
+    press(box, "OK")
+    wait_for("the box closed", lambda: error_box(app) is None)
+
+
+def alive():
+    if running.poll() is not None:
+        raise ProgramEnded()
+    return True
+
+
+def run_until_the_ticks_stop(app, window):
+    """Enters the tasks and runs them at 1 ms until the box that ends the
+    run; returns its texts and the log's row count then."""
+    named(window, pyatspi.ROLE_SPIN_BUTTON, "Число действий:").queryValue().currentValue = 1000000
+    for i in range(TASKS):
+        add_task(window, f"T{i}")
+    tasks = named(window, pyatspi.ROLE_LIST, "Список запущенных задач:")
+    check(tasks.childCount == TASKS, f"{TASKS} tasks listed")
+    named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:").queryValue().currentValue = 1
+    press(window, "Запуск моделирования")
+    # Memory may run out in Qt's own code first: that action is dropped
+    # with its box and the ticks go on, to the box of the run's end.
+    for _ in range(20):
+        box = wait_for("the error box", lambda: alive() and error_box(app), seconds=90)
+        texts = box_texts(box)
+        check(texts and texts[0] in (TICK_OUT_OF_MEMORY, OUT_OF_MEMORY, LOG_FULL), f"the box says {texts}")
+        if texts[0] != OUT_OF_MEMORY:
+            return box, texts
+        close_box(app, box)
+    raise AssertionError("twenty boxes of dropped actions and the run never ended")
+
+
+def paste(app, window, work):
+    """A 10 MB text on the clipboard, pasted into the name field with Ctrl+V:
+    the field takes it, or the out-of-memory box refuses it."""
+    paste_path = os.path.join(work, "paste")
+    with open(paste_path, "w") as stream:
+        stream.write("Ж" * (PASTE_BYTES // 2))
+    subprocess.run(["xclip", "-selection", "clipboard", "-i", paste_path], check=True, timeout=10)
+    # The name field has had the focus since the start: the keys go to it
+    # once the window has the X server's input focus.
+    field = named(window, pyatspi.ROLE_TEXT, "Имя:")
+    subprocess.run(["xdotool", "search", "--name", TITLE, "windowfocus", "--sync", "key", "--clearmodifiers", "ctrl+v"],
+                   check=True, timeout=30)
+
+    def arrived():
+        alive()
+        box = error_box(app)
+        if box is not None:
+            return "refused", box_texts(box), box
+        count = field.queryText().characterCount
+        return ("taken", count, None) if count > 0 else None
+
+    if outcome == "model":
+        try:
+            how, what, box = wait_for("the paste taken or refused", arrived, seconds=60)
+        except AssertionError:
+            alive()
+            print("the 10 MB paste: nothing arrived")
+            return
+    else:
+        how, what, box = wait_for("the paste taken or refused", arrived, seconds=60)
+    check(how == "taken" or OUT_OF_MEMORY in what, f"the 10 MB paste: {how} {what}")
+    if box is not None:
+        close_box(app, box)
+
+
+def read_on(window, table, rows):
+    """Reads as a screen reader keeps reading, for a while; the window still
+    answers at the end."""
+    tasks = named(window, pyatspi.ROLE_LIST, "Список запущенных задач:")
+    priority = named(window, pyatspi.ROLE_SPIN_BUTTON, "Приоритет:")
+    deadline = time.monotonic() + alive_seconds
+    reads = 0
+    while time.monotonic() < deadline:
+        alive()
+        # The rows in view: the first ones, and the last once scrolled there.
+        cell = table.getAccessibleAt(1 + reads % 10, reads % 4)
+        check(cell is not None and cell.name, f"a cell reads '{cell.name}'") if reads % 200 == 0 else None
+        check(table.nRows == rows and tasks.getChildAtIndex(reads % 10) is not None, "rows and tasks read") \
+            if reads % 200 == 0 else None
+        reads += 1
+        time.sleep(0.05)  # a screen reader's pace, not a wait for anything
+    priority.queryValue().currentValue = 7
+    wait_for("the box to take 7", lambda: alive() and priority.queryValue().currentValue == 7)
+    check(alive(), f"after {alive_seconds} s of reading ({reads} reads) the window still answers")
+
+
+def drive(app):
+    window = wait_for("the window", lambda: alive() and named(app, pyatspi.ROLE_DIALOG, TITLE), seconds=30)
+    box, texts = run_until_the_ticks_stop(app, window)
+    check(texts[0] == ENDING_BOX[outcome], f"at {limit_kib} KiB the run ends with '{ENDING_BOX[outcome]}' ({texts})")
+    table = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач").queryTable()
+    rows = table.nRows
+    whole = 1 < rows <= LOG_CAPACITY and (rows - 1) % TASKS == 0
+    check(whole and (outcome == "model" or rows + TASKS > LOG_CAPACITY),
+          f"the log holds {rows} rows: 1 + {(rows - 1) / TASKS} ticks of {TASKS} rows")
+    close_box(app, box)
+    # The tick source is off: a row added now would be a tick after the box.
+    priority_box = named(window, pyatspi.ROLE_SPIN_BUTTON, "Приоритет:")
+    priority_box.queryValue().currentValue = 3
+    wait_for("a command after the box", lambda: alive() and priority_box.queryValue().currentValue == 3)
+    check(table.nRows == rows, "the ticks stopped: no row was added after the box")
+    paste(app, window, work)
+    read_on(window, table, rows)
+
+
+def ended_for_want_of_memory():
+    """The program ended by itself, at once, with status 1 and the one line."""
+    try:
+        status = running.wait(20)
+    except subprocess.TimeoutExpired:
+        status = None
     with open(stderr_path, encoding="utf-8") as stream:
         lines = stream.read().splitlines()
     check(status == 1 and lines[-1:] == [OUT_OF_MEMORY_LINE],
           f"at {limit_kib} KiB Qt cannot go on: status {status}, last line {lines[-1:]}")
-    sys.exit(0)
-
-
-def close_box(app, box):
-    press(box, "OK")
-    wait_for("the box closed", lambda: error_box(app) is None)
 
 
 work = tempfile.mkdtemp()
@@ -61,101 +183,22 @@ stderr_path = os.path.join(work, "stderr")
 with open(stderr_path, "w") as stderr:
     running = subprocess.Popen(["bash", "-c", f'ulimit -v {limit_kib}; exec "$0"', program], stderr=stderr)
 try:
+    app = wait_for("the program on the accessibility bus or its end",
+                   lambda: running.poll() is not None or application(), seconds=30)
     try:
-        app = wait_for("the program on the accessibility bus", lambda: running.poll() is not None or application(),
-                       seconds=30)
-    except AssertionError:
-        raise AssertionError(f"at {limit_kib} KiB the program neither opened its window nor ended (a hang)")
-    if running.poll() is not None:
-        ended_for_want_of_memory(running, stderr_path)
-    try:
-        window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, TITLE), seconds=30)
-        named(window, pyatspi.ROLE_SPIN_BUTTON, "Число действий:").queryValue().currentValue = 1000000
-        for i in range(TASKS):
-            add_task(window, f"T{i}")
-        tasks = named(window, pyatspi.ROLE_LIST, "Список запущенных задач:")
-        check(tasks.childCount == TASKS, f"{TASKS} tasks listed")
-
-        named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:").queryValue().currentValue = 1
-        press(window, "Запуск моделирования")
-        # Memory may run out in Qt's own code first (the action is dropped and
-        # the ticks go on); the run ends at the box of a tick that could not be
-        # done or of the full log.
-        for _ in range(20):
-            box = wait_for("the error box", lambda: running.poll() is not None or error_box(app), seconds=90)
-            if running.poll() is not None:
-                ended_for_want_of_memory(running, stderr_path)
-            texts = box_texts(box)
-            check(TICK_OUT_OF_MEMORY in texts or OUT_OF_MEMORY in texts or LOG_FULL in texts, f"the box says {texts}")
-            check(running.poll() is None, "the program still runs")
-            if TICK_OUT_OF_MEMORY in texts or LOG_FULL in texts:
-                break
-            close_box(app, box)
-
-        table = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач").queryTable()
-        rows = table.nRows
-        check(1 < rows <= 1048501 and (rows - 1) % TASKS == 0, f"the log holds {rows} rows: 1 + {(rows - 1) // TASKS} whole ticks")
-        close_box(app, box)
-        time.sleep(0.5)
-        check(table.nRows == rows, "the ticks stopped: no row was added after the box")
-
-        # A 10 MB text on the clipboard, pasted into the name field with Ctrl+V.
-        paste_path = os.path.join(work, "paste")
-        with open(paste_path, "w") as stream:
-            stream.write("Ж" * (PASTE_BYTES // 2))
-        clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", paste_path])
-        clipboard.wait(10)
-        # The name field has had the focus since the start: the keys go to it
-        # once the window has the X server's input focus.
-        field = named(window, pyatspi.ROLE_TEXT, "Имя:")
-        subprocess.run(["xdotool", "search", "--name", TITLE, "windowfocus", "--sync", "key", "--clearmodifiers", "ctrl+v"],
-                       check=True, timeout=30)
-        deadline = time.time() + 60
-        outcome = None
-        while time.time() < deadline and outcome is None:
-            if running.poll() is not None:
-                ended_for_want_of_memory(running, stderr_path)
-            box = error_box(app)
-            if box is not None:
-                outcome = ("refused", box_texts(box))
-                close_box(app, box)
-            elif field.queryText().characterCount > 0:
-                outcome = ("taken", field.queryText().characterCount)
-            time.sleep(0.2)
-        # Under a tight limit the X server's transfer of 10 MB can also fail in
-        # Qt's clipboard, which then hands over nothing: the program must
-        # still be alive and answering, as the reading below checks.
-        check(outcome is None or outcome[0] == "taken" or OUT_OF_MEMORY in outcome[1],
-              f"the 10 MB paste: {outcome or 'nothing arrived'}")
-
-        # Read as a screen reader keeps reading, for a while.
-        deadline = time.time() + alive_seconds
-        priority = named(window, pyatspi.ROLE_SPIN_BUTTON, "Приоритет:")
-        reads = 0
-        while time.time() < deadline:
-            check(running.poll() is None, f"alive after {alive_seconds - int(deadline - time.time())} s") if reads % 50 == 0 else None
-            # The rows in view: the first ones, and the last once scrolled there.
-            cell = table.getAccessibleAt(1 + reads % 10, reads % 4)
-            check(cell is not None and cell.name, f"a cell reads '{cell.name}'") if reads % 200 == 0 else None
-            check(table.nRows == rows and tasks.getChildAtIndex(reads % 10) is not None, "rows and tasks read") \
-                if reads % 200 == 0 else None
-            reads += 1
-            time.sleep(0.05)
-        box = error_box(app)
-        if box is not None:
-            close_box(app, box)
-        priority.queryValue().currentValue = 7
-        check(wait_for("the box to take 7", lambda: priority.queryValue().currentValue == 7),
-              f"after {alive_seconds} s of reading ({reads} reads) the window still answers")
-        check(running.poll() is None, "the program still runs")
-    except Exception:
-        # The bus call failed because the program ended: it must have ended
-        # as it should where Qt cannot go on.
-        try:
-            running.wait(5)
-        except subprocess.TimeoutExpired:
-            raise
-        ended_for_want_of_memory(running, stderr_path)
+        if running.poll() is not None:
+            raise ProgramEnded()
+        drive(app)
+        check(outcome != "qt", f"at {limit_kib} KiB Qt was to run short, and the program ran on")
+    except Exception as error:  # ProgramEnded, a bus call or a check that failed as the program ended
+        if running.poll() is None:
+            try:
+                running.wait(5)
+            except subprocess.TimeoutExpired:
+                raise error
+        check(outcome == "qt", f"at {limit_kib} KiB the program ended (status {running.returncode}), "
+                               f"where it was to carry on ({outcome})")
+        ended_for_want_of_memory()
 finally:
     if running.poll() is None:
         running.terminate()

@@ -4,11 +4,10 @@ through the controls' own interfaces, then reads a list item, the log's row
 count and a cell of its last row, and a number box's value and range."""
 import subprocess
 import sys
-import time
 
 import pyatspi
 
-from atspi_client import add_task, application, check, named, press, wait_for
+from atspi_client import add_task, announced, application, check, named, press, wait_for
 
 program = sys.argv[1]
 
@@ -17,7 +16,8 @@ running = subprocess.Popen([program])
 try:
     app = wait_for("the program on the accessibility bus", application)
     window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий"))
-    check(True, "the window is a dialog named 'Планировщик заданий'")
+    check(window in list(app) and window.getState().contains(pyatspi.STATE_SHOWING),
+          "the top-level window is a showing dialog named 'Планировщик заданий'")
 
     for task in ("Первая", "Вторая"):
         add_task(window, task)
@@ -38,7 +38,7 @@ try:
     table = log.queryTable()
     wait_for("a few ticks", lambda: table.nRows >= 7)
     press(window, "Остановка моделирования")
-    time.sleep(0.5)
+    wait_for("the stop announced", lambda: announced(app, "Моделирование остановлено"))
     rows = table.nRows
     check(table.nColumns == 4 and (rows - 1) % 2 == 0, f"the log has {rows} rows of 4 columns, two per tick")
     header = [table.getAccessibleAt(0, column).name for column in range(4)]
@@ -54,10 +54,13 @@ try:
     check(0 < shown < 100, f"the remaining-actions box shows {shown}")
     remaining.queryValue().currentValue = 999
     remaining.queryEditableText().setTextContents("999")
-    time.sleep(0.2)
+    # A change the box took would be on the bus before the answer to a later call.
+    interval.queryValue().currentValue = 30
+    wait_for("the interval box to take 30", lambda: interval.queryValue().currentValue == 30)
     text = remaining.queryText().getText(0, -1)
     check(remaining.queryValue().currentValue == shown and text == str(int(shown)),
           f"the read-only box refuses 999 over the bus (still {text})")
 finally:
     running.terminate()
     running.wait(10)
+    print(f"the program ended with status {running.returncode}")

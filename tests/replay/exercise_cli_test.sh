@@ -13,7 +13,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$tool" --generate 9 --seed 31 --events >a.scenario || fail "--generate"
 "$tool" --generate 9 --seed 31 --events >b.scenario || fail "--generate"
 cmp -s a.scenario b.scenario || fail "one seed, two scenarios"
-"$tool" --generate 9 --seed 32 --events | cmp -s - a.scenario && fail "another seed, the same scenario"
+"$tool" --generate 9 --seed 32 --events >c.scenario || fail "--generate --seed 32"
+[ -s c.scenario ] || fail "--generate --seed 32 wrote nothing"
+cmp -s c.scenario a.scenario && fail "another seed, the same scenario"
 for seed in $(seq 1 100); do
   for events in "" --events; do
     "$tool" --generate $((seed % 40 + 1)) --seed "$seed" $events >g.scenario || fail "--generate seed $seed $events"
@@ -30,7 +32,8 @@ done
 for scenario in "$here"/*.scenario; do
   name=$(basename "$scenario" .scenario)
   [ -e "$here/$name.why.tsv" ] || continue
-  "$tool" "$scenario" --why why.tsv >/dev/null 2>&1
+  rm -f why.tsv
+  "$tool" "$scenario" --why why.tsv >/dev/null 2>err || fail "--why of $name: status $? $(cat err)"
   cmp -s why.tsv "$here/$name.why.tsv" || fail "--why of $name"
 done
 

@@ -37,10 +37,12 @@ printf '%s\n' \
   $'rr\t0.5\t4.5\t2.0\t71.4\t28.6\t5' \
   $'priority\t1.0\t3.5\t1.0\t71.4\t28.6\t2' \
   $'priority-preemptive\t1.0\t3.5\t1.0\t71.4\t28.6\t2' \
-  $'aging\t1.0\t3.5\t1.0\t71.4\t28.6\t2' >expected.compare
+  $'aging\t1.0\t3.5\t1.0\t71.4\t28.6\t2' \
+  $'mlfq\t1.5\t4.0\t1.5\t71.4\t28.6\t2' >expected.compare
 diff expected.compare ab.compare >diff.out || fail "the A/B comparison: $(cat diff.out)"
 run "$here/ab.scenario" --compare - --quantum 2 >q2.compare
 grep -qx $'rr\t1.0\t4.5\t2.0\t71.4\t28.6\t3' q2.compare || fail "--quantum 2 in the comparison: $(grep ^rr q2.compare)"
+grep -qx $'mlfq\t1.0\t4.5\t2.0\t71.4\t28.6\t3' q2.compare || fail "--quantum 2 for mlfq: $(grep ^mlfq q2.compare)"
 
 # Round robin, quantum 2, from outside: the log in the program's form, the
 # statistics with their averages, the reasons and a well-formed chart.
@@ -61,7 +63,7 @@ grep -q "Алгоритм: rr" rr.out || fail "the table names the algorithm"
 
 # Wrong options: one line, status 7, nothing written.
 for args in "--policy lottery" "--quantum 0 --policy rr" "--policy fifo --aging 3" "--policy sjf --quantum 2" \
-  "--aging 0 --compare x.tsv" "--policy rr --expect $here/ab.log.tsv"; do
+  "--aging 0 --compare x.tsv" "--policy mlfq --levels 2 --quantum 1,2,3"; do
   rm -f x.tsv out.tsv
   # shellcheck disable=SC2086
   run "$here/ab.scenario" --log out.tsv $args
@@ -70,5 +72,5 @@ for args in "--policy lottery" "--quantum 0 --policy rr" "--policy fifo --aging 
   [ ! -e out.tsv ] && [ ! -e x.tsv ] || fail "$args: something was written"
 done
 run "$here/ab.scenario" --policy lottery
-grep -q "rule, fifo, sjf, stcf, rr, priority, priority-preemptive, aging" err || fail "the names are not listed: $(cat err)"
+grep -q "rule, fifo, sjf, stcf, rr, priority, priority-preemptive, aging, mlfq" err || fail "the names are not listed: $(cat err)"
 echo "policy tool checks passed"

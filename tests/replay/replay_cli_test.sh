@@ -74,9 +74,14 @@ limited 60000 "$tool" long.scenario --log long.tsv --chart long.svg --stats long
 [ "$status" -eq 0 ] || fail "400000 ticks in 60 MB: status $status $(cat err)"
 [ "$(wc -l <long.tsv)" -eq 400001 ] && tail -1 long.tsv | grep -q "^400000	A	1	Выполняется	" || fail "the log was cut"
 xmllint --noout long.svg || fail "the chart of 400000 ticks"
-for limit in $([ "$sanitized" = 1 ] || echo 8000 12000 16000 20000 24000); do
+# The log of 400000 ticks needs about 5 MB: at 8000 and 10000 kB the
+# replay's own allocations fail (status 6, its line, no output), from 20000
+# kB it is written whole; between, either, but whole or absent.
+for case in $([ "$sanitized" = 1 ] || echo 8000:6 10000:6 12000:any 16000:any 20000:0 24000:0); do
+  limit=${case%%:*} wanted=${case#*:}
   rm -f cut.tsv
-  (ulimit -v $limit; "$tool" long.scenario --log cut.tsv >/dev/null 2>err); status=$?
+  (ulimit -v "$limit"; exec "$tool" long.scenario --log cut.tsv >/dev/null 2>err); status=$?
+  [ "$wanted" = any ] || [ "$status" -eq "$wanted" ] || fail "under $limit kB: status $status, not $wanted ($(head -c 300 err))"
   if [ "$status" -eq 0 ]; then
     [ "$(wc -l <cut.tsv)" -eq 400001 ] || fail "a cut log reported as whole under $limit kB"
   else
@@ -95,7 +100,8 @@ printf 'start\ntick 4194100\nadd A 3 1\ntick 200\n' | { timeout 60 "$tool" - --c
 [ "$(cat status)" -eq 0 ] || fail "4194300 ticks: $(cat status) $(cat err)"
 xmllint --noout big.svg || fail "the chart of 4194300 ticks"
 grep -q "^4194104	A	1	Выполняется" big.tsv || fail "tick numbers past 2^22"
-printf 'tick 99999999999999999999999\n' | run -
+printf 'tick 99999999999999999999999\n' >past-64-bits.scenario
+run - <past-64-bits.scenario
 expect_failure 2 "<stdin>:1: такты сценария вместе больше 4194304" "a tick count past 64 bits"
 
 # Links, FIFOs and devices are written through, never replaced.
@@ -151,8 +157,9 @@ expect_failure 5 "стандартный вывод: закрыт" "a closed sta
 expect_failure 5 "стандартный вывод: нет места на устройстве" "a full standard output"
 
 # Input is bounded: an endless line, a huge word, millions of lines.
-limited 100000 timeout 20 "$tool" /dev/zero 2>err; status=$?
-expect_failure 2 "/dev/zero:1: строка длиннее 1048576 байт" "/dev/zero"
+# The line read so far is held whole: room for one line of the limit.
+limited 200000 timeout 20 "$tool" /dev/zero 2>err; status=$?
+expect_failure 2 "/dev/zero:1: строка длиннее 33554432 байт" "/dev/zero"
 { printf 'fly'; head -c 900000 /dev/zero | tr '\0' x; printf '\n'; } >word.scenario
 run word.scenario
 expect_failure 2 "word.scenario:1: неизвестная команда: flyxxx.*…$" "a huge unknown word"

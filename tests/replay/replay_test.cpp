@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -147,7 +148,9 @@ TEST(ScenarioReplay, AFullLogStopsAtTheTickThatFoundItFullWithEverythingBeforeKe
 
 TEST(ScenarioTool, ExitStatusSaysWhatHappened)
 {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "replay-status";
+    // A folder of this process's own: runs side by side must not meet.
+    const std::filesystem::path folder
+        = std::filesystem::path(testing::TempDir()) / ("replay-status-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto run = [&](const std::string& scenario) {
         const std::filesystem::path file = folder / "case.scenario";

@@ -218,7 +218,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("add A 3 10\nadd B 2 20\nadd C 5 1\nedit 2 blocked=yes\nstart\ntick 7\n");
         file.close();
-        QVERIFY(form_->openScenarioFile(path));
+        QVERIFY(openScenario(path));
         QTRY_COMPARE(window.timeline().ticks(), 7);
         QCOMPARE(window.timeline().lanes(), 3);
         QCOMPARE(window.logView().rowCount(), scheduler().log().rowCount() - 1);

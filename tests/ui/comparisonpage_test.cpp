@@ -7,7 +7,11 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QSet>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -90,14 +94,19 @@ private slots:
         QCOMPARE(table->role(), QAccessible::Table);
         QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Сравнение алгоритмов"));
         QAccessibleTableInterface* cells = table->tableInterface();
-        QCOMPARE(cells->rowCount(), 8);
-        const QStringList header
-            = replayed({QStringLiteral("--compare"), QStringLiteral("-")}).first().split(QLatin1Char('\t'));
+        const QStringList compared = replayed({QStringLiteral("--compare"), QStringLiteral("-")});
+        QVERIFY(!compared.isEmpty());
+        QCOMPARE(cells->rowCount(), compared.size() - 1);
+        const QStringList header = compared.first().split(QLatin1Char('\t'));
         QCOMPARE(cells->columnCount(), header.size());
         for (int column = 0; column < header.size(); ++column) {
             QAccessibleInterface* cell = cells->cellAt(0, column);
             QVERIFY(cell && cell->tableCellInterface());
             const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+            // Qt hands out header cells it does not keep; the cache then owns them, as it would for a
+            // screen reader's bridge, and frees them with the view.
+            for (QAccessibleInterface* header : headers)
+                QAccessible::registerAccessibleInterface(header);
             QCOMPARE(headers.size(), 1);
             QCOMPARE(headers.first()->text(QAccessible::Name), header[column]);
         }
@@ -121,7 +130,103 @@ private slots:
         QCOMPARE(tableOf(page.model()), before);
     }
 
+    // Under mlfq with slices of 1 every task moves down within the run: its
+    // running cells show its level, against the replay tool's reasons.
+    void theMlfqRowShowsEachRunningTasksLevel()
+    {
+        makeRun();
+        TComparisonPage& page = openPage();
+        page.quantaLine().setText(QStringLiteral("1"));
+        QVERIFY(page.applyMlfqSettings());
+        page.table().selectRow(mlfqRow(page));
+        QVERIFY(page.levelLegend().isVisibleTo(&page));
+        const QStringList arguments {
+            QStringLiteral("--policy"), QStringLiteral("mlfq"), QStringLiteral("--quantum"), QStringLiteral("1")};
+        const QStringList log = replayed(arguments + QStringList {QStringLiteral("--log"), QStringLiteral("-")});
+        const QStringList why = replayed(arguments + QStringList {QStringLiteral("--why"), QStringLiteral("-")});
+        QVERIFY(!log.isEmpty() && !why.isEmpty());
+        const TComparisonTimelineModel& timeline = page.timelineModel();
+        QSet<QString> levelsSeen;
+        for (const QString& line : log.mid(1)) {
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            if (cells.value(3) != QStringLiteral("Выполняется"))
+                continue;
+            const int tick = cells.value(0).toInt();
+            const QString level = levelInWhy(why, tick);
+            const int row = 2 * laneNamed(cells.value(1)) + 1;
+            QCOMPARE(timeline.index(row, tick - 1).data().toString(), level);
+            QVERIFY2(timeline.index(row, tick - 1)
+                         .data(Qt::AccessibleTextRole)
+                         .toString()
+                         .endsWith(QStringLiteral(", уровень ") + level),
+                qPrintable(timeline.index(row, tick - 1).data(Qt::AccessibleTextRole).toString()));
+            levelsSeen.insert(level);
+        }
+        QVERIFY(levelsSeen.size() >= 2);
+        page.table().selectRow(1);
+        QVERIFY(!page.levelLegend().isVisibleTo(&page));
+    }
+
+    // New settings: the mlfq row is the replay tool's with those options,
+    // and stays so as the run goes on; settings that cannot be used change
+    // nothing and say why.
+    void theMlfqSettingsAreFollowed()
+    {
+        makeRun();
+        TComparisonPage& page = openPage();
+        page.levelsBox().setValue(2);
+        page.quantaLine().setText(QStringLiteral("1,2"));
+        page.allotmentsLine().setText(QStringLiteral("2"));
+        page.boostBox().setValue(5);
+        QVERIFY(page.applyMlfqSettings());
+        const QStringList options {QStringLiteral("--compare"), QStringLiteral("-"), QStringLiteral("--levels"),
+            QStringLiteral("2"), QStringLiteral("--quantum"), QStringLiteral("1,2"), QStringLiteral("--allotment"),
+            QStringLiteral("2"), QStringLiteral("--boost"), QStringLiteral("5")};
+        QCOMPARE(tableOf(page.model()), replayed(options));
+        tick(5);
+        form_->analysisWindow()->refresh();
+        QCOMPARE(tableOf(page.model()), replayed(options));
+        const QStringList before = tableOf(page.model());
+        page.quantaLine().setText(QStringLiteral("1,2,3"));
+        QVERIFY(!page.applyMlfqSettings());
+        QVERIFY2(page.settingsMessage().text().startsWith(QStringLiteral("--quantum: ")),
+            qPrintable(page.settingsMessage().text()));
+        QCOMPARE(tableOf(page.model()), before);
+    }
+
 private:
+    static int mlfqRow(TComparisonPage& page)
+    {
+        for (int row = 0; row < page.model().rowCount(); ++row) {
+            if (page.model().index(row, 0).data().toString() == QStringLiteral("mlfq"))
+                return row;
+        }
+        return -1;
+    }
+    int laneNamed(const QString& name) const
+    {
+        const auto& records = form_->statistics().records();
+        for (std::size_t lane = 0; lane < records.size(); ++lane) {
+            if (QString::fromStdString(records[lane].task->name) == name)
+                return static_cast<int>(lane);
+        }
+        return -1;
+    }
+    // The level the replay tool's reasons give for the run going on in `tick`.
+    static QString levelInWhy(const QStringList& why, int tick)
+    {
+        QString level;
+        for (const QString& line : why.mid(1)) {
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            if (cells.value(0).toInt() > tick)
+                break;
+            const QString reason = cells.value(2);
+            if (reason.startsWith(QStringLiteral("уровень ")))
+                level = reason.section(QLatin1Char(' '), 1, 1);
+        }
+        return level;
+    }
+
     // Arrivals, an interrupt, a block and a priority edit, with the window's controls.
     void makeRun()
     {

@@ -141,7 +141,9 @@ private slots:
         tick();
         QVERIFY(!scheduler().running());
         QCOMPARE(listLines(), linesAfter);
-        QCOMPARE(scheduler().tasks().count() ? scheduler().tasks().taskAt(0)->opCount : 4, 4);
+        // One action was taken before the edit ended the run; the record keeps the rest, listed or not.
+        QCOMPARE(scheduler().currentTask()->name, std::string("A"));
+        QCOMPARE(scheduler().currentTask()->opCount, 4);
     }
 
     void newActionCountOfTheRunningTaskIsOverwritten()

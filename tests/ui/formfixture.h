@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "keys.h"
@@ -108,6 +109,22 @@ protected:
     {
         for (int i = 0; i < times; ++i)
             form_->dispatch([this] { form_->tickerTimer(1); });
+    }
+
+    // Opens a scenario file as Ctrl+O does and waits for the end: whether
+    // the scenario's run is shown.
+    bool openScenario(const QString& path)
+    {
+        QSignalSpy opened(form_.get(), &TForm1::scenarioOpened);
+        form_->openScenarioFile(path);
+        if (!opened.wait(30000))
+            return false;
+        // A progress dialog that showed takes the activation with it when it goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form_->activateWindow();
+        if (!QTest::qWaitForWindowActive(form_.get()))
+            return false;
+        return opened.constFirst().constFirst().toBool();
     }
 
     void clickLine(int line)

@@ -36,6 +36,7 @@ private slots:
     {
         list_ = TTaskList();
         box_ = std::make_unique<TListBox>();
+        box_->setTypeAheadClock([this] { return now_; });
         tester_ = std::make_unique<QAbstractItemModelTester>(
             box_->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (const char* name : {"Alpha", "beta", "Бета", "альфа"})
@@ -189,7 +190,10 @@ private slots:
         box_->setFocus();
         typeText(box_.get(), QStringLiteral("b"));
         QCOMPARE(box_->selectedIndex(), 1);
-        QTest::qWait(TListBox::typeAheadResetMs + 50);
+        now_ += std::chrono::milliseconds(TListBox::typeAheadResetMs - 1);
+        typeText(box_.get(), QStringLiteral("x"));
+        QCOMPARE(box_->selectedIndex(), 1); // "bx" extends the prefix and matches no line
+        now_ += std::chrono::milliseconds(TListBox::typeAheadResetMs);
         typeText(box_.get(), QStringLiteral("а"));
         QCOMPARE(box_->selectedIndex(), 3);
     }
@@ -218,6 +222,7 @@ private slots:
 
 private:
     TTaskList list_;
+    std::chrono::milliseconds now_ {100000};
     std::unique_ptr<TListBox> box_;
     std::unique_ptr<QAbstractItemModelTester> tester_;
     std::unique_ptr<QSignalSpy> clicks_;

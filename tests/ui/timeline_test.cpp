@@ -70,7 +70,7 @@ private slots:
         run_->tick(9);
         run_->add("C", 2, 5);
         run_->tick(3);
-        view_ = std::make_unique<TTimelineView>(run_->log(), run_->statistics());
+        view_ = std::make_unique<TTimelineView>(run_->log(), run_->statistics(), nullptr, [this] { return now_; });
         view_->resize(600, 200);
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
@@ -78,6 +78,7 @@ private slots:
     }
     void cleanup()
     {
+        now_ = std::chrono::milliseconds(100000);
         view_.reset();
         run_.reset();
     }
@@ -422,18 +423,32 @@ private slots:
     {
         if (!QAccessible::isActive())
             QSKIP("no accessibility bus: Qt sends no accessibility events");
+        const std::chrono::milliseconds period(TTimelineView::announcementPeriodMs);
         watched = view_.get();
-        QTest::qWait(TTimelineView::announcementPeriodMs);
+        now_ += period;
         descriptionChanges = 0;
-        for (int tick = 0; tick < 30; ++tick) {
+        const auto tickAndRefresh = [&] {
             run_->tick();
             view_->refresh();
-        }
+        };
+        for (int tick = 0; tick < 30; ++tick)
+            tickAndRefresh();
+        QCOMPARE(descriptionChanges, 1);
+        now_ += period - std::chrono::milliseconds(1);
+        tickAndRefresh();
         QCOMPARE(descriptionChanges, 1);
         // The newest tick of those held back is told when its turn comes.
-        QTRY_COMPARE_WITH_TIMEOUT(descriptionChanges, 2, 2 * TTimelineView::announcementPeriodMs);
-        QTest::qWait(TTimelineView::announcementPeriodMs + 20);
+        now_ += std::chrono::milliseconds(1);
+        tickAndRefresh();
         QCOMPARE(descriptionChanges, 2);
+        QVERIFY(QAccessible::queryAccessibleInterface(view_.get())
+                    ->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("последний такт %1;").arg(view_->ticks())));
+        // Held back with no tick after it, it is told by the timer once its turn has come.
+        tickAndRefresh();
+        QCOMPARE(descriptionChanges, 2);
+        now_ += period;
+        QTRY_COMPARE_WITH_TIMEOUT(descriptionChanges, 3, 4 * TTimelineView::announcementPeriodMs);
         QVERIFY(QAccessible::queryAccessibleInterface(view_.get())
                     ->text(QAccessible::Description)
                     .startsWith(QStringLiteral("последний такт %1;").arg(view_->ticks())));
@@ -471,6 +486,7 @@ private:
 
     std::unique_ptr<THandRun> run_;
     std::unique_ptr<TTimelineView> view_;
+    std::chrono::milliseconds now_ {100000};
 };
 
 QTEST_MAIN(TTimelineTest)

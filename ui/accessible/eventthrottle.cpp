@@ -52,8 +52,14 @@ TThrottledSender::TThrottledSender(
     connect(&timer_, &QTimer::timeout, this, &TThrottledSender::sendIfDue);
 }
 
+// A request finding a held one due sends at once, without waiting for the timer.
 void TThrottledSender::request()
 {
+    if (throttle_.takeDue()) {
+        timer_.stop();
+        send_();
+        return;
+    }
     if (throttle_.offer()) {
         send_();
         return;

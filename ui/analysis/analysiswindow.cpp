@@ -44,9 +44,10 @@ QString legendText(const QColor& background)
 
 } // namespace
 
-TAnalysisWindow::TAnalysisWindow(
-    TSession& session, const TTaskStatistics& statistics, QWidget* parent, const TComparison* comparison)
-    : QWidget(parent, Qt::Window), session_(session), statistics_(statistics), comparison_(comparison)
+TAnalysisWindow::TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent,
+    TComparison* comparison, std::function<std::vector<TCommand>()> history)
+    : QWidget(parent, Qt::Window), session_(session), statistics_(statistics), comparison_(comparison),
+      history_(std::move(history))
 {
     setObjectName(QStringLiteral("analysisWindow"));
     setWindowTitle(QStringLiteral("Диаграмма и статистика"));
@@ -77,7 +78,7 @@ void TAnalysisWindow::createViews()
     tabs_->addTab(logView_, QStringLiteral("Журнал"));
     tabs_->addTab(statisticsView_, QStringLiteral("Статистика"));
     if (comparison_) {
-        comparisonPage_ = new TComparisonPage(log, statistics_, *comparison_);
+        comparisonPage_ = new TComparisonPage(log, statistics_, *comparison_, history_);
         tabs_->addTab(comparisonPage_, QStringLiteral("Сравнение"));
     }
     auto* splitter = new QSplitter(Qt::Vertical);

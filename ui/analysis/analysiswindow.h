@@ -2,6 +2,9 @@
 
 #include "session.h"
 
+#include <functional>
+#include <vector>
+
 #include <QTimer>
 #include <QWidget>
 
@@ -41,8 +44,9 @@ public:
     };
 
     // With `comparison`, a page "Сравнение" shows the run under every algorithm.
+    // With `history` too, the page can replay the run under new settings.
     TAnalysisWindow(TSession& session, const TTaskStatistics& statistics, QWidget* parent = nullptr,
-        const TComparison* comparison = nullptr);
+        TComparison* comparison = nullptr, std::function<std::vector<TCommand>()> history = {});
     ~TAnalysisWindow() override;
 
     // Shows the run as it is now.
@@ -104,6 +108,7 @@ private:
     QLabel* legend_ = nullptr;
     QTimer refreshTimer_;
     TLinks links_;
-    const TComparison* comparison_ = nullptr;
+    TComparison* comparison_ = nullptr;
+    std::function<std::vector<TCommand>()> history_;
     TComparisonPage* comparisonPage_ = nullptr;
 };

@@ -58,14 +58,28 @@ std::optional<TTaskStatus> TComparisonTimelineModel::statusAt(int row, int colum
     return cell.listed ? std::optional<TTaskStatus>(cell.status) : std::nullopt;
 }
 
+int TComparisonTimelineModel::levelAt(int row, int column, const std::optional<TTaskStatus>& status) const
+{
+    if (row % rowsPerLane() != 1 || status != TTaskStatus::running)
+        return 0;
+    return comparison_.policyRun(policyRow_).levelAt(column + 1);
+}
+
 QString TComparisonTimelineModel::describe(int row, int column) const
 {
     const std::optional<TTaskStatus> status = statusAt(row, column);
     const QString name = toQString(statistics_.records()[static_cast<std::size_t>(row / rowsPerLane())].task->name);
+    const int level = levelAt(row, column, status);
     return QStringLiteral("такт %1, %2, %3: %4")
-        .arg(column + 1)
-        .arg(name, algorithmOfRow(row),
-            status ? QString::fromUtf8(statusWord(*status)) : QStringLiteral("нет в списке"));
+               .arg(column + 1)
+               .arg(name, algorithmOfRow(row),
+                   status ? QString::fromUtf8(statusWord(*status)) : QStringLiteral("нет в списке"))
+        + (level > 0 ? QStringLiteral(", уровень %1").arg(level) : QString());
+}
+
+bool TComparisonTimelineModel::showsLevels() const
+{
+    return policyRow_ > 0 && comparison_.policyRun(policyRow_).kind() == TPolicyKind::mlfq;
 }
 
 // A view asks for many roles of every cell it paints: the status is read
@@ -88,7 +102,10 @@ QVariant TComparisonTimelineModel::data(const QModelIndex& index, int role) cons
         return {};
     const auto shown = static_cast<std::size_t>(*status);
     switch (role) {
-    case Qt::DisplayRole: return letters_[shown];
+    case Qt::DisplayRole:
+        if (const int level = levelAt(index.row(), index.column(), status))
+            return QString::number(level);
+        return letters_[shown];
     case Qt::BackgroundRole: return fills_[shown];
     default: return inks_[shown];
     }

@@ -40,10 +40,15 @@ public:
     // The status of a cell, none where the task was not listed.
     std::optional<TTaskStatus> statusAt(int row, int column) const;
     QString describe(int row, int column) const;
+    // Whether the policy shown has levels: its running cells then show the
+    // running task's level (1 the top) in place of the status's letter.
+    bool showsLevels() const;
 
 private:
     int rowsPerLane() const { return policyRow_ > 0 ? 2 : 1; }
     QString algorithmOfRow(int row) const;
+    // The level of a running cell of the policy's row, else 0.
+    int levelAt(int row, int column, const std::optional<TTaskStatus>& status) const;
     // Whether a lane was added or renamed since the last call.
     bool rememberNames();
 

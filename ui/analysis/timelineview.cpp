@@ -36,10 +36,12 @@ QString letterOf(TTaskStatus status)
 
 } // namespace
 
-TTimelineView::TTimelineView(const TStatusLog& log, const TTaskStatistics& statistics, QWidget* parent)
+TTimelineView::TTimelineView(
+    const TStatusLog& log, const TTaskStatistics& statistics, QWidget* parent, TEventThrottle::Clock clock)
     : QAbstractScrollArea(parent), log_(log), statistics_(statistics), cells_(log, statistics),
       newestTickAnnouncer_(
-          std::chrono::milliseconds(announcementPeriodMs), [this] { announce(this, QAccessible::DescriptionChanged); })
+          std::chrono::milliseconds(announcementPeriodMs), [this] { announce(this, QAccessible::DescriptionChanged); },
+          std::move(clock))
 {
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("timelineView"));

@@ -34,7 +34,9 @@ public:
     static constexpr int letteredWidth = 12;
     static constexpr int announcementPeriodMs = 500;
 
-    TTimelineView(const TStatusLog& log, const TTaskStatistics& statistics, QWidget* parent = nullptr);
+    // `clock` times the announcements of the newest tick (a test sets its own).
+    TTimelineView(const TStatusLog& log, const TTaskStatistics& statistics, QWidget* parent = nullptr,
+        TEventThrottle::Clock clock = TEventThrottle::steadyClock());
     ~TTimelineView() override;
 
     // Takes up the ticks and lanes the run gained; keeps the newest tick

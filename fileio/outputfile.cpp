@@ -26,7 +26,7 @@ int closeChecked(int& fd)
 
 } // namespace
 
-TOutputFile::TOutputFile(std::string path) : path_(std::move(path))
+TOutputFile::TOutputFile(std::string path, TReaders readers) : path_(std::move(path)), readers_(readers)
 {
     classify();
 }
@@ -147,16 +147,34 @@ void TOutputFile::commitByRename()
     slot_ = -1;
 }
 
+int TOutputFile::openInPlace() const
+{
+    if (readers_ == TReaders::waitForOne) {
+        const int target = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (target < 0)
+            fail(errno);
+        return target;
+    }
+    const int target = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (target < 0 && errno == ENXIO)
+        throw TReplayFailure(replayOutputFailed, terminalText(path_, 200) + ": у канала (FIFO) нет читающей стороны");
+    if (target < 0)
+        fail(errno);
+    // Written as the tool writes, waiting for the reader to take each block.
+    const int flags = ::fcntl(target, F_GETFL);
+    if (flags < 0 || ::fcntl(target, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int error = errno;
+        ::close(target);
+        fail(error);
+    }
+    return target;
+}
+
 void TOutputFile::commitInPlace()
 {
     if (::lseek(fd_, 0, SEEK_SET) != 0)
         fail(errno);
-    int target = STDOUT_FILENO;
-    if (!isStandardOutput()) {
-        target = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (target < 0)
-            fail(errno);
-    }
+    int target = isStandardOutput() ? STDOUT_FILENO : openInPlace();
     std::vector<char> buffer(1u << 16);
     int error = 0;
     for (;;) {

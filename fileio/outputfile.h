@@ -16,7 +16,11 @@
 // Every failure throws TReplayFailure (replayOutputFailed).
 class TOutputFile {
 public:
-    explicit TOutputFile(std::string path);
+    // A FIFO with no reader: the tool waits for one, as a shell's
+    // redirection does; the window, which must not stop answering, refuses.
+    enum class TReaders { waitForOne, refuseWhenNone };
+
+    explicit TOutputFile(std::string path, TReaders readers = TReaders::waitForOne);
     TOutputFile(const TOutputFile&) = delete;
     TOutputFile& operator=(const TOutputFile&) = delete;
     ~TOutputFile(); // removes a staging file never committed
@@ -38,7 +42,10 @@ private:
     void commitByRename();
     void commitInPlace();
 
+    int openInPlace() const;
+
     std::string path_;
+    TReaders readers_;
     TFileIdentity identity_;
     bool byRename_ = false;
     unsigned existingMode_ = 0;

@@ -21,10 +21,29 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+std::string notRegularReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return systemReason(EISDIR);
+    const char* what = "это не обычный файл";
+    if (S_ISFIFO(mode))
+        what = "это канал (FIFO)";
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        what = "это устройство";
+    else if (S_ISSOCK(mode))
+        what = "это сокет";
+    return std::string(what) + ", а открыть можно только обычный файл";
+}
+
 } // namespace
 
-TScenarioInput::TScenarioInput(const std::string& path) : source_(path == "-" ? "<stdin>" : path)
+TScenarioInput::TScenarioInput(const std::string& path, TSources sources)
+    : source_(path == "-" && sources == TSources::anyReadable ? "<stdin>" : path)
 {
+    if (sources == TSources::regularFileOnly) {
+        openRegularFile(path);
+        return;
+    }
     if (path == "-") {
         if (standardStreamWasClosed(STDIN_FILENO))
             fail(0, "стандартный ввод закрыт");
@@ -40,6 +59,29 @@ TScenarioInput::TScenarioInput(const std::string& path) : source_(path == "-" ? 
         fail(0, errno == EBADF ? "стандартный ввод закрыт" : systemReason(errno));
     if (S_ISDIR(info.st_mode))
         fail(0, systemReason(EISDIR));
+    if (S_ISREG(info.st_mode))
+        size_ = info.st_size;
+}
+
+// Looked at before it is opened, since opening a FIFO waits for a writer
+// and opening a device may act on it; opened without waiting and looked
+// at again, in case the path was changed in between.
+void TScenarioInput::openRegularFile(const std::string& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0)
+        fail(0, systemReason(errno));
+    if (!S_ISREG(info.st_mode))
+        fail(0, notRegularReason(info.st_mode));
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0)
+        fail(0, systemReason(errno));
+    ownsFd_ = true;
+    if (::fstat(fd_, &info) != 0)
+        fail(0, systemReason(errno));
+    if (!S_ISREG(info.st_mode))
+        fail(0, notRegularReason(info.st_mode));
+    size_ = info.st_size;
 }
 
 TScenarioInput::~TScenarioInput()
@@ -59,8 +101,9 @@ void TScenarioInput::fail(std::int64_t line, const std::string& reason) const
 }
 
 // Reads `fd` to its end a line at a time, copying every byte to `spool`
-// when it is open, and calls onLine(text, number) for each line.
-template <class OnLine> void TScenarioInput::readLines(int fd, int spool, OnLine&& onLine)
+// when it is open, and calls onLine(text, number) for each line; false
+// when `progress` stopped it.
+template <class OnLine> bool TScenarioInput::readLines(int fd, int spool, OnLine&& onLine, const Progress& progress)
 {
     std::vector<char> buffer(1u << 16);
     std::string line;
@@ -104,9 +147,33 @@ template <class OnLine> void TScenarioInput::readLines(int fd, int spool, OnLine
                 ++at;
             }
         }
+        if (progress && !progress(total))
+            return false;
     }
     if (!line.empty())
         finishLine();
+    return true;
+}
+
+// Every line is checked as it is read, whichever reading it is.
+bool TScenarioInput::readChecked(
+    int fd, int spool, const std::function<bool(const TCommand&)>& perform, const Progress& progress)
+{
+    TScenarioCheck checker;
+    bool going = true;
+    return readLines(
+        fd, spool,
+        [&](std::string_view text, int line) {
+            std::optional<TCommand> command;
+            try {
+                command = checker.line(text, line);
+            } catch (const TScenarioError& error) {
+                fail(line, terminalText(error.what(), 200));
+            }
+            if (command && going && perform)
+                going = perform(*command);
+        },
+        progress);
 }
 
 void TScenarioInput::check()
@@ -120,14 +187,7 @@ void TScenarioInput::check()
             fail(0, "копия сценария во временной папке: " + systemReason(errno));
     }
     const off_t start = rereadable ? ::lseek(fd_, 0, SEEK_CUR) : 0;
-    TScenarioCheck checker;
-    readLines(fd_, spool_, [&](std::string_view text, int line) {
-        try {
-            checker.line(text, line);
-        } catch (const TScenarioError& error) {
-            fail(line, terminalText(error.what(), 200));
-        }
-    });
+    readChecked(fd_, spool_, nullptr, nullptr);
     const int from = rereadable ? fd_ : spool_;
     if (::lseek(from, rereadable ? start : 0, SEEK_SET) < 0)
         fail(0, systemReason(errno));
@@ -135,11 +195,10 @@ void TScenarioInput::check()
 
 void TScenarioInput::play(const std::function<bool(const TCommand&)>& perform)
 {
-    bool going = true;
-    readLines(spool_ >= 0 ? spool_ : fd_, -1, [&](std::string_view text, int line) {
-        if (!going)
-            return;
-        if (const std::optional<TCommand> command = parseScenarioLine(text, line))
-            going = perform(*command);
-    });
+    readChecked(spool_ >= 0 ? spool_ : fd_, -1, perform, nullptr);
+}
+
+bool TScenarioInput::checkAndPlay(const std::function<bool(const TCommand&)>& perform, const Progress& progress)
+{
+    return readChecked(fd_, -1, perform, progress);
 }
