@@ -28,7 +28,8 @@ std::string joined(const std::string& folder, const std::string& name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-// The names of the regular files of a folder, hidden ones left out.
+// The names of the regular files of a folder, hidden ones and symbolic
+// links left out.
 std::vector<std::string> filesOf(const std::string& folder)
 {
     std::error_code error;
@@ -37,7 +38,7 @@ std::vector<std::string> filesOf(const std::string& folder)
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::string name = entries->path().filename().string();
         std::error_code kindError;
-        if (!name.starts_with('.') && entries->is_regular_file(kindError))
+        if (!name.starts_with('.') && std::filesystem::is_regular_file(entries->symlink_status(kindError)))
             names.push_back(name);
     }
     if (error)
@@ -172,7 +173,7 @@ TAnswerVerdict verdictOfFiles(const std::string& exercise, const std::string& an
     input.check();
     std::string text;
     try {
-        text = readAnswer(answer);
+        text = readAnswer(answer, TAnswerSource::regularNotLink);
     } catch (const TReplayFailure& failure) {
         return unreadableAnswer(failure.what());
     }

@@ -259,6 +259,33 @@ with tempfile.TemporaryDirectory() as work:
     check(stdout_table.returncode == 0 and list(csv.reader(io.StringIO(stdout_table.stdout.decode(), newline=""))) == rows,
           "the table on standard output without --grades", stdout_table)
 
+    # Only regular files are answers: a symbolic link in a class's folder is left out and never
+    # read, and a FIFO is refused without waiting for a writer (the limit only stops a hang).
+    os.makedirs("linked/exercises")
+    os.makedirs("linked/answers")
+    with open(rules, "rb") as source, open("linked/exercises/bob.scenario", "wb") as exercise:
+        exercise.write(source.read())
+    with open("secret.txt", "w", encoding="utf-8") as secret:
+        secret.write("1\tсекрет\n")
+    os.symlink(os.path.abspath("secret.txt"), "linked/answers/bob.tsv")
+    result = run("--check-class", "linked/exercises", "linked/answers")
+    linked_rows = list(csv.reader(io.StringIO(result.stdout.decode(), newline="")))
+    check(result.returncode == 0 and linked_rows[1:] == [["bob", "missing", "0", "", "", "Нет ответа."]]
+          and "секрет" not in result.stdout.decode(), "a symbolic link in the answers is not an answer", result)
+    os.mkfifo("answer.fifo")
+    try:
+        fifo = subprocess.run([tool, rules, "--expect", "answer.fifo", "--result", "vpl"], capture_output=True,
+                              timeout=60)
+        check(fifo.returncode == 0 and fifo.stdout.decode().splitlines()[-1] == "Grade :=>> 0"
+              and "канал (FIFO)" in fifo.stdout.decode(), "a FIFO given as the answer is refused at once", fifo)
+    except subprocess.TimeoutExpired:
+        check(False, "a FIFO given as the answer is refused at once: the tool waited for a writer")
+    with open("right-link-target.tsv", "w", encoding="utf-8") as answer:
+        answer.write(right_answer)
+    os.symlink("right-link-target.tsv", "right-link.tsv")
+    result = run(rules, "--expect", "right-link.tsv")
+    check(result.returncode == 0, "an answer named on the command line is read through a symbolic link", result)
+
     # Options that go together, or not: status 7 and one line naming the option.
     for args, named in [(["--result", "json"], "--result"), (["--max-grade", "5"], "--max-grade"),
                         ([rules, "--expect", "fault.tsv", "--result", "vpl", "--max-grade", "0"], "--max-grade"),
