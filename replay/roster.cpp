@@ -10,9 +10,11 @@
 #include "systemerror.h"
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -86,13 +88,23 @@ int writeRosterExercises(
     std::filesystem::create_directories(outputDir, error);
     if (error)
         throw TReplayFailure(replayOutputFailed, terminalText(outputDir, 200) + ": " + systemReason(error.value()));
+    // Every exercise's path is checked, and every text made, before the
+    // first file is written: a login whose file cannot be written (a folder
+    // of its name, a file no one may write) leaves every file as it was.
+    // The files are then staged one at a time, as interrupt clean-up has
+    // room for only a few staging files at once.
+    std::vector<std::unique_ptr<TOutputFile>> outputs;
+    std::vector<std::string> texts;
     for (const std::string& login : logins) {
+        outputs.push_back(std::make_unique<TOutputFile>(joined(outputDir, login + std::string(exerciseExtension))));
         const TSeed seed = seedOfText(login);
-        TOutputFile out(joined(outputDir, login + std::string(exerciseExtension)));
-        out.open();
-        out.stream() << header << generateScenario(tasks, seed.value, events, seed.shown);
-        out.finishStaging();
-        out.commit();
+        texts.push_back(header + generateScenario(tasks, seed.value, events, seed.shown));
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        outputs[i]->open();
+        outputs[i]->stream() << texts[i];
+        outputs[i]->finishStaging();
+        outputs[i]->commit();
     }
     TOutputFile done("-");
     done.open();

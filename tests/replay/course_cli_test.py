@@ -113,6 +113,19 @@ with tempfile.TemporaryDirectory() as work:
             "scheduler-replay: ошибка: bad-roster.txt:3: ") and not os.path.exists("refused"),
               f"a roster line with {why} is refused naming its line", result)
 
+    # A roster whose one exercise cannot be written (a folder has its name) writes none of them.
+    os.makedirs("blocked-output/bob.scenario")
+    with open("blocked-output/carol.scenario", "w", encoding="utf-8") as kept:
+        kept.write("# kept\n")
+    with open("three.txt", "w", encoding="utf-8") as roster:
+        roster.write("alice\nbob\ncarol\n")
+    result = run("--generate", "3", "--class", "three.txt", "--output-dir", "blocked-output")
+    with open("blocked-output/carol.scenario", encoding="utf-8") as kept:
+        kept_text = kept.read()
+    check(result.returncode == 5 and result.stderr.decode().count("\n") == 1
+          and "bob.scenario" in result.stderr.decode() and not os.path.exists("blocked-output/alice.scenario")
+          and kept_text == "# kept\n", "a roster that cannot be written whole writes nothing", result)
+
     os.mkdir("answers")
     single_rows = {}
     for index, login in enumerate(LOGINS):
