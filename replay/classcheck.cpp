@@ -85,8 +85,12 @@ std::map<std::string, TStudent> studentsOf(const std::string& exercises, const s
     return students;
 }
 
-std::string csvField(const std::string& text)
+// A field a spreadsheet would take for a formula (a student's name comes
+// from a file name) is given a leading apostrophe, which it shows as text.
+std::string csvField(const std::string& field)
 {
+    const bool formulaLike = !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string::npos;
+    const std::string text = formulaLike ? "'" + field : field;
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
     std::string out = "\"";

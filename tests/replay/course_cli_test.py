@@ -272,6 +272,19 @@ with tempfile.TemporaryDirectory() as work:
     check(stdout_table.returncode == 0 and list(csv.reader(io.StringIO(stdout_table.stdout.decode(), newline=""))) == rows,
           "the table on standard output without --grades", stdout_table)
 
+    # A name a spreadsheet would take for a formula is written as text, with an apostrophe.
+    os.makedirs("formulas/exercises")
+    os.makedirs("formulas/answers")
+    formula_names = ["=HYPERLINK(\"x\")", "+1", "-2", "@SUM(A1)", "\tx", "plain"]
+    for name in formula_names:
+        with open(os.path.join("formulas/answers", name + ".tsv"), "w", encoding="utf-8") as answer:
+            answer.write("1\tA\n")
+    result = run("--check-class", "formulas/exercises", "formulas/answers")
+    written = sorted(row[0] for row in csv.reader(io.StringIO(result.stdout.decode(), newline="")))
+    check(result.returncode == 0 and written == sorted(
+        ["student", "plain", "'=HYPERLINK(\"x\")", "'+1", "'-2", "'@SUM(A1)", "\\x09x"]),
+          f"formula-like names are kept as text: {written}", result)
+
     # Only regular files are answers: a symbolic link in a class's folder is left out and never
     # read, and a FIFO is refused without waiting for a writer (the limit only stops a hang).
     os.makedirs("linked/exercises")
