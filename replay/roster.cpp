@@ -77,6 +77,8 @@ std::vector<std::string> readRoster(const std::string& path)
                     + "» не годится в имя файла: " + fault);
         logins.emplace_back(login);
     }
+    if (logins.empty())
+        throw TReplayFailure(replayUnreadable, terminalText(path, 200) + ": в списке нет ни одного имени");
     return logins;
 }
 

@@ -126,6 +126,15 @@ with tempfile.TemporaryDirectory() as work:
           and "bob.scenario" in result.stderr.decode() and not os.path.exists("blocked-output/alice.scenario")
           and kept_text == "# kept\n", "a roster that cannot be written whole writes nothing", result)
 
+    # A roster with no login is refused, not reported as done.
+    for empty, what in [("", "an empty roster"), ("\ufeff# Группа\n\n  \t\r\n# никого\n", "only comments and blanks")]:
+        with open("empty-roster.txt", "w", encoding="utf-8") as roster:
+            roster.write(empty)
+        result = run("--generate", "3", "--class", "empty-roster.txt", "--output-dir", "nobody")
+        check(result.returncode == 2 and result.stdout == b"" and result.stderr.decode()
+              == "scheduler-replay: ошибка: empty-roster.txt: в списке нет ни одного имени\n"
+              and not os.path.exists("nobody"), f"{what} is refused", result)
+
     os.mkdir("answers")
     single_rows = {}
     for index, login in enumerate(LOGINS):
