@@ -217,13 +217,17 @@ std::map<int, TName> readTwoColumns(const std::vector<std::string_view>& lines, 
         const bool mayBeHeader = std::exchange(firstLine, false);
         const std::size_t digits = line.find_first_not_of("0123456789");
         const std::string_view number = line.substr(0, digits);
-        if (number.empty() || number.size() > 9) {
+        if (number.empty()) {
             if (mayBeHeader)
                 continue; // a header
             throw TUnreadable {terminalText(source, 200) + ":" + std::to_string(i + 1)
                 + ": ожидается номер такта: " + terminalText(line, 60)};
         }
-        const int tick = std::stoi(std::string(number));
+        const std::string_view significant = number.substr(std::min(number.find_first_not_of('0'), number.size()));
+        if (significant.size() > 9)
+            throw TUnreadable {
+                terminalText(source, 200) + ":" + std::to_string(i + 1) + ": номер такта больше 999999999"};
+        const int tick = significant.empty() ? 0 : std::stoi(std::string(significant));
         if (tick <= lastTick)
             throw TUnreadable {
                 terminalText(source, 200) + ":" + std::to_string(i + 1) + ": такты должны идти по возрастанию"};

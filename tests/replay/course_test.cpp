@@ -238,6 +238,8 @@ TEST_F(ChoiceRulesAnswers, BlankLinesBeforeTheFirstAndBlanksAroundATickChangeNot
         const TAnswerVerdict verdict = check(answer);
         EXPECT_TRUE(verdict.matches) << what << ": " << verdict.report;
     }
+    EXPECT_TRUE(check("Такт\tЗадача\n0000000001\tA\n2\tA\n3\tA\n4\tB\n5\tB\n6\tC\n7\tC\n").matches)
+        << "leading zeros are no part of a tick's size";
     const TAnswerVerdict numbered = check("\n\nТакт\tЗадача\n1\tA\nдва\tA\n");
     EXPECT_FALSE(numbered.readable);
     EXPECT_NE(numbered.report.find("answer.tsv:5: ожидается номер такта"), std::string::npos) << numbered.report;
@@ -250,6 +252,10 @@ TEST_F(ChoiceRulesAnswers, ATableThatCannotBeReadIsUnreadableWithTheLineAtFault)
     EXPECT_STREQ(verdictCode(verdict), "unreadable");
     EXPECT_NE(verdict.report.find("answer.tsv:2: ожидается номер такта"), std::string::npos) << verdict.report;
     EXPECT_EQ(fractionText(verdict), "0");
+
+    const TAnswerVerdict tooLarge = check("1\tA\n2147483647\tC\n");
+    EXPECT_FALSE(tooLarge.readable);
+    EXPECT_NE(tooLarge.report.find("answer.tsv:2: номер такта больше 999999999"), std::string::npos) << tooLarge.report;
 }
 
 TEST_F(ChoiceRulesAnswers, EachResultFormWritesTheVerdictAsItsReaderTakesIt)
