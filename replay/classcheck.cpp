@@ -169,6 +169,25 @@ void writeSummary(std::ostream& out, const std::vector<TClassRow>& rows)
     }
 }
 
+bool sameFolder(const std::filesystem::path& one, const std::string& other)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(one.empty() ? "." : one, other, error) && !error;
+}
+
+// The table is refused in either folder: there it would be taken for an
+// exercise or an answer by the next check.
+void refuseGradesInFolders(const std::string& grades, const std::string& exercises, const std::string& answers)
+{
+    if (grades.empty())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(grades).parent_path();
+    if (sameFolder(folder, exercises))
+        throw TReplayFailure(replayBadArguments, "--grades: " + terminalText(grades, 200) + " в папке упражнений");
+    if (sameFolder(folder, answers))
+        throw TReplayFailure(replayBadArguments, "--grades: " + terminalText(grades, 200) + " в папке ответов");
+}
+
 } // namespace
 
 TAnswerVerdict verdictOfFiles(const std::string& exercise, const std::string& answer)
@@ -190,6 +209,7 @@ TAnswerVerdict verdictOfFiles(const std::string& exercise, const std::string& an
 
 int checkClass(const std::string& exercises, const std::string& answers, const std::string& grades)
 {
+    refuseGradesInFolders(grades, exercises, answers);
     const std::map<std::string, TStudent> students = studentsOf(exercises, answers);
     TOutputFile table(grades.empty() ? "-" : grades);
     for (const auto& [student, files] : students) {

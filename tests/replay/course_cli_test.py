@@ -294,6 +294,16 @@ with tempfile.TemporaryDirectory() as work:
         ["student", "plain", "'=HYPERLINK(\"x\")", "'+1", "'-2", "'@SUM(A1)", "\\x09x"]),
           f"formula-like names are kept as text: {written}", result)
 
+    # The table is never written into either folder, where the next check would take it for a student's.
+    for grades, folder in [("exercises/x.scenario", "папке упражнений"), ("exercises/grades.csv", "папке упражнений"),
+                           ("answers/grades.csv", "папке ответов"), ("./answers/../answers/g.csv", "папке ответов")]:
+        before = sorted(os.listdir("exercises")), sorted(os.listdir("answers"))
+        result = run("--check-class", "exercises", "answers", "--grades", grades)
+        stderr = result.stderr.decode()
+        check(result.returncode == 7 and stderr.count("\n") == 1 and "--grades" in stderr and folder in stderr
+              and (sorted(os.listdir("exercises")), sorted(os.listdir("answers"))) == before,
+              f"--grades {grades} is refused", result)
+
     # Only regular files are answers: a symbolic link in a class's folder is left out and never
     # read, and a FIFO is refused without waiting for a writer (the limit only stops a hang).
     os.makedirs("linked/exercises")
