@@ -103,14 +103,19 @@ with tempfile.TemporaryDirectory() as work:
                   f"{login}.scenario is what --generate --seed {login} writes", single)
 
     # A roster line that cannot name a file stops everything before a file is written.
-    for bad, why in [("a/b", "a slash"), ("..", "two dots"), (".hidden", "a leading dot"), ("tab\x01x", "a control"),
-                     ("ivanov", "a repeated login")]:
+    for bad, why, reason in [("a/b", "a slash", "в имени косая черта"),
+                             ("a..b", "two dots inside", "в имени две точки подряд"),
+                             ("..", "two dots first", "имя начинается с точки"),
+                             (".hidden", "a leading dot", "имя начинается с точки"),
+                             ("tab\x01x", "a control", "в имени управляющий символ или не UTF-8"),
+                             ("ivanov", "a repeated login", "это имя уже было выше")]:
         with open("bad-roster.txt", "w", encoding="utf-8") as roster:
             roster.write("# Группа\nivanov\n" + bad + "\n")
         result = run("--generate", "3", "--class", "bad-roster.txt", "--output-dir", "refused")
         stderr = result.stderr.decode()
         check(result.returncode == 2 and stderr.count("\n") == 1 and stderr.startswith(
-            "scheduler-replay: ошибка: bad-roster.txt:3: ") and not os.path.exists("refused"),
+            "scheduler-replay: ошибка: bad-roster.txt:3: ") and stderr.endswith(": " + reason + "\n")
+              and not os.path.exists("refused"),
               f"a roster line with {why} is refused naming its line", result)
 
     # A roster whose one exercise cannot be written (a folder has its name) writes none of them.
