@@ -29,6 +29,25 @@ std::string_view trimmed(std::string_view line)
     return line.substr(from, line.find_last_not_of(" \t\r") - from + 1);
 }
 
+// Whether valid UTF-8 `login` holds a character that shows nothing but can
+// hide or reorder what is shown: U+200B-U+200F, U+202A-U+202E,
+// U+2066-U+2069, U+FEFF. Two logins that look the same stay apart so.
+bool hasInvisibleFormat(std::string_view login)
+{
+    for (std::size_t at = 0; at + 2 < login.size(); ++at) {
+        const auto b0 = static_cast<unsigned char>(login[at]);
+        const auto b1 = static_cast<unsigned char>(login[at + 1]);
+        const auto b2 = static_cast<unsigned char>(login[at + 2]);
+        if (b0 == 0xE2 && b1 == 0x80 && ((b2 >= 0x8B && b2 <= 0x8F) || (b2 >= 0xAA && b2 <= 0xAE)))
+            return true;
+        if (b0 == 0xE2 && b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)
+            return true;
+        if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF)
+            return true;
+    }
+    return false;
+}
+
 // Why `login` cannot name a file in the output folder; empty when it can.
 std::string faultOf(std::string_view login)
 {
@@ -42,6 +61,8 @@ std::string faultOf(std::string_view login)
         return "в имени две точки подряд";
     if (terminalText(login, login.size()) != login)
         return "в имени управляющий символ или не UTF-8";
+    if (hasInvisibleFormat(login))
+        return "в имени невидимый символ форматирования";
     if (login.size() + exerciseExtension.size() > longestFileName)
         return "имя длиннее " + std::to_string(longestFileName - exerciseExtension.size()) + " байт";
     return {};

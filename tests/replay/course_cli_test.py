@@ -108,7 +108,14 @@ with tempfile.TemporaryDirectory() as work:
                              ("..", "two dots first", "имя начинается с точки"),
                              (".hidden", "a leading dot", "имя начинается с точки"),
                              ("tab\x01x", "a control", "в имени управляющий символ или не UTF-8"),
-                             ("ivanov", "a repeated login", "это имя уже было выше")]:
+                             ("ivanov", "a repeated login", "это имя уже было выше"),
+                             ("iva\u200bnov", "a zero-width space", "в имени невидимый символ форматирования"),
+                             ("x\u200fy", "a right-to-left mark", "в имени невидимый символ форматирования"),
+                             ("\u202aivanov", "a left-to-right embedding", "в имени невидимый символ форматирования"),
+                             ("vonavi\u202e", "a right-to-left override", "в имени невидимый символ форматирования"),
+                             ("x\u2066y", "a left-to-right isolate", "в имени невидимый символ форматирования"),
+                             ("x\u2069", "a pop directional isolate", "в имени невидимый символ форматирования"),
+                             ("x\ufeffy", "a byte-order mark inside", "в имени невидимый символ форматирования")]:
         with open("bad-roster.txt", "w", encoding="utf-8") as roster:
             roster.write("# Группа\nivanov\n" + bad + "\n")
         result = run("--generate", "3", "--class", "bad-roster.txt", "--output-dir", "refused")
