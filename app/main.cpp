@@ -1,3 +1,4 @@
+#include "analysiswindow.h"
 #include "commandline.h"
 #include "errorreport.h"
 #include "formstyle.h"
@@ -5,6 +6,7 @@
 #include "unit1.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char* argv[])
 {
@@ -12,13 +14,19 @@ int main(int argc, char* argv[])
     if (commandLine.action != TCommandLine::TAction::OpenWindow)
         return answerWithoutWindow(commandLine, QStringLiteral(SCHEDULER_VERSION));
 
-    const auto application = openApplication(argc, argv, {TForm1::clientWidth, TForm1::clientHeight});
+    const auto application = openApplication(argc, argv, {TForm1::clientWidth, TForm1::clientHeight},
+        {commandLine.scale, commandLine.scaleToFit, TAnalysisWindow::leastSize});
     QApplication::setApplicationName(applicationTitle(QApplication::applicationFilePath()));
     QApplication::setApplicationVersion(QStringLiteral(SCHEDULER_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("ru.planirovshchik.Scheduler"));
     installQtTranslation(*application);
     applyClassicStyle(*application);
     TForm1 form;
+    // On a projector the analysis window needs the room beside or below.
+    if (commandLine.scaleToFit) {
+        form.move(form.screen()->availableGeometry().topLeft());
+        form.setProjectorLayout(true);
+    }
     form.show();
     if (!commandLine.scenarioFile.isEmpty())
         form.dispatch([&] { form.openScenarioFile(commandLine.scenarioFile); });

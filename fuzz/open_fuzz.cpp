@@ -39,9 +39,9 @@ std::int64_t ticksOf(const std::vector<TCommand>& commands)
 {
     std::int64_t ticks = 0;
     for (const TCommand& command : commands) {
-        if (command.kind == TCommand::Kind::tick && command.count > fuzzTickLimit - ticks)
+        if (deliversTicks(command) && command.count > fuzzTickLimit - ticks)
             return fuzzTickLimit + 1;
-        if (command.kind == TCommand::Kind::tick)
+        if (deliversTicks(command))
             ticks += command.count;
     }
     return ticks;

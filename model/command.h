@@ -9,7 +9,7 @@
 // One command in the window's own terms: a line of a scenario, or what a
 // handler of the window applied to the model.
 struct TCommand {
-    enum class Kind { add, start, stop, pause, remove, edit, interval, tick, clock };
+    enum class Kind { add, start, stop, pause, remove, edit, interval, tick, clock, step };
 
     Kind kind = Kind::start;
     int line = 0; // where it stands in a scenario, counted from 1
@@ -17,7 +17,7 @@ struct TCommand {
     std::int32_t actions = 0;
     std::int32_t priority = 0;
     std::int32_t listLine = 0;
-    std::int64_t count = 0; // milliseconds for interval, ticks for tick
+    std::int64_t count = 0; // milliseconds for interval, ticks for tick (1 for step)
     TTimeOfDay time; // for clock, and the time of a tick the window performed
     // Fields an edit changes; the others keep what the click loaded.
     std::optional<std::string> newName;
@@ -25,3 +25,10 @@ struct TCommand {
     std::optional<std::int32_t> newActions;
     std::optional<bool> newBlocked;
 };
+
+// A tick the timer delivered, or one delivered by hand ("step") whether or
+// not the ticks run: both advance the run by one tick.
+inline bool deliversTicks(const TCommand& command)
+{
+    return command.kind == TCommand::Kind::tick || command.kind == TCommand::Kind::step;
+}

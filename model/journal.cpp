@@ -40,6 +40,8 @@ void TJournal::applied(const TSession& session, const TCommand& command)
     try {
         if (command.kind == TCommand::Kind::tick)
             recordTick(session, command.time);
+        else if (command.kind == TCommand::Kind::step)
+            recordStep(session, command.time);
         else
             appendLine(scenarioLine(command));
     } catch (const std::bad_alloc&) {
@@ -53,7 +55,7 @@ void TJournal::failed(const TSession& session, const TCommand& command, std::str
         std::string line = command.kind == TCommand::Kind::tick ? std::string("tick 1") : scenarioLine(command);
         appendLine(commentOf(line + ": " + std::string(message)));
         // A tick that fails switches the ticks off; the replay must too.
-        if (command.kind == TCommand::Kind::tick && !session.scheduler().ticking())
+        if (deliversTicks(command) && !session.scheduler().ticking())
             appendLine("stop");
     } catch (const std::bad_alloc&) {
         lostLines_ = true;
@@ -64,15 +66,37 @@ void TJournal::failed(const TSession& session, const TCommand& command, std::str
 // interval, clamped into the box's range as the scenario reader clamps it.
 void TJournal::recordTick(const TSession& session, TTimeOfDay time)
 {
-    if (time.secondsOfDay() != clock_.now().secondsOfDay()) {
-        TCommand clock;
-        clock.kind = TCommand::Kind::clock;
-        clock.time = time;
-        appendLine(scenarioLine(clock));
-        clock_.set(time);
-    }
+    setClockTo(time);
     ++pendingTicks_;
     ++ticks_;
+    advanceClock(session);
+}
+
+// A step stands on its own line, so that its replay delivers it whether or
+// not the ticks run, and undoes as one step.
+void TJournal::recordStep(const TSession& session, TTimeOfDay time)
+{
+    setClockTo(time);
+    TCommand step;
+    step.kind = TCommand::Kind::step;
+    appendLine(scenarioLine(step));
+    ++ticks_;
+    advanceClock(session);
+}
+
+void TJournal::setClockTo(TTimeOfDay time)
+{
+    if (time.secondsOfDay() == clock_.now().secondsOfDay())
+        return;
+    TCommand clock;
+    clock.kind = TCommand::Kind::clock;
+    clock.time = time;
+    appendLine(scenarioLine(clock));
+    clock_.set(time);
+}
+
+void TJournal::advanceClock(const TSession& session)
+{
     clock_.advance(static_cast<std::uint32_t>(boxRange::interval.clamp(session.scheduler().interval())));
 }
 

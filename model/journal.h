@@ -36,6 +36,9 @@ public:
 
 private:
     void recordTick(const TSession& session, TTimeOfDay time);
+    void recordStep(const TSession& session, TTimeOfDay time);
+    void setClockTo(TTimeOfDay time);
+    void advanceClock(const TSession& session);
     void appendLine(const std::string& line);
     void flushTicks();
 

@@ -30,6 +30,7 @@ void TPolicyRun::applied(const TSession& session, const TCommand& command)
     case TCommand::Kind::start:
     case TCommand::Kind::pause: cutRun(); break;
     case TCommand::Kind::tick:
+    case TCommand::Kind::step:
         followWindowTick(session);
         tick(command.time);
         break;

@@ -151,10 +151,10 @@ void readEditField(TCommand& command, const std::string& word)
 
 TCommand commandOf(const std::vector<std::string>& words, int line)
 {
-    static const std::map<std::string, TCommand::Kind> kinds
-        = {{"add", TCommand::Kind::add}, {"start", TCommand::Kind::start}, {"stop", TCommand::Kind::stop},
-            {"pause", TCommand::Kind::pause}, {"remove", TCommand::Kind::remove}, {"edit", TCommand::Kind::edit},
-            {"interval", TCommand::Kind::interval}, {"tick", TCommand::Kind::tick}, {"clock", TCommand::Kind::clock}};
+    static const std::map<std::string, TCommand::Kind> kinds = {{"add", TCommand::Kind::add},
+        {"start", TCommand::Kind::start}, {"stop", TCommand::Kind::stop}, {"pause", TCommand::Kind::pause},
+        {"remove", TCommand::Kind::remove}, {"edit", TCommand::Kind::edit}, {"interval", TCommand::Kind::interval},
+        {"tick", TCommand::Kind::tick}, {"clock", TCommand::Kind::clock}, {"step", TCommand::Kind::step}};
     const auto kind = kinds.find(words[0]);
     if (kind == kinds.end())
         throw TScenarioError(line, "неизвестная команда: " + words[0]);
@@ -171,6 +171,10 @@ TCommand commandOf(const std::vector<std::string>& words, int line)
     case TCommand::Kind::start:
     case TCommand::Kind::stop:
     case TCommand::Kind::pause: expectArguments(words, 0, line, words[0].c_str()); break;
+    case TCommand::Kind::step:
+        expectArguments(words, 0, line, "step");
+        command.count = 1;
+        break;
     case TCommand::Kind::remove:
         expectArguments(words, 1, line, "remove СТРОКА");
         command.listLine = listLineIn(words[1], line);
@@ -295,6 +299,7 @@ std::string scenarioLine(const TCommand& command)
     case TCommand::Kind::interval: return "interval " + std::to_string(command.count);
     case TCommand::Kind::tick: return "tick " + std::to_string(command.count);
     case TCommand::Kind::clock: return "clock " + formatTime(command.time, ":");
+    case TCommand::Kind::step: return "step";
     }
     return line;
 }

@@ -8,7 +8,7 @@
 std::optional<TCommand> TScenarioCheck::line(std::string_view text, int number)
 {
     std::optional<TCommand> command = parseScenarioLine(text, number);
-    if (!command || command->kind != TCommand::Kind::tick)
+    if (!command || !deliversTicks(*command))
         return command;
     ticks_ += std::min<std::int64_t>(command->count, tickLimit_ + 1);
     if (ticks_ > tickLimit_)

@@ -34,6 +34,7 @@ void TScenarioPlayer::performOrThrow(const TCommand& command)
     case TCommand::Kind::interval: session_.setInterval(static_cast<std::uint32_t>(command.count)); break;
     case TCommand::Kind::tick: deliverTicks(command); break;
     case TCommand::Kind::clock: clock_.set(command.time); break;
+    case TCommand::Kind::step: deliverStep(); break;
     }
 }
 
@@ -62,4 +63,11 @@ void TScenarioPlayer::deliverTicks(const TCommand& command)
         ++ticks_;
         clock_.advance(scheduler.interval());
     }
+}
+
+void TScenarioPlayer::deliverStep()
+{
+    session_.step(clock_.now());
+    ++ticks_;
+    clock_.advance(session_.scheduler().interval());
 }

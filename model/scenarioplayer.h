@@ -11,7 +11,8 @@ class TSession;
 
 // Plays scenario commands into a session as the window's handlers would:
 // ticks arrive from a TReplayClock, and "tick N" delivers nothing while the
-// simulation is stopped or the interval is 0. Model errors are reported
+// simulation is stopped or the interval is 0; "step" delivers one tick
+// whether or not the ticks run. Model errors are reported
 // and play goes on, as in the window; a full log ends it.
 class TScenarioPlayer {
 public:
@@ -32,6 +33,7 @@ private:
     void performOrThrow(const TCommand& command);
     void add(const TCommand& command);
     void deliverTicks(const TCommand& command);
+    void deliverStep();
 
     TSession& session_;
     Report report_;

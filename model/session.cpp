@@ -159,3 +159,11 @@ void TSession::tick(TTimeOfDay now)
     command.time = now;
     apply(command, [&] { scheduler_.tick(now); });
 }
+
+void TSession::step(TTimeOfDay now)
+{
+    TCommand command = commandOf(TCommand::Kind::step);
+    command.count = 1;
+    command.time = now;
+    apply(command, [&] { scheduler_.tick(now); });
+}

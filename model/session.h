@@ -74,6 +74,9 @@ public:
     void interrupt();
     void setInterval(std::uint32_t milliseconds);
     void tick(TTimeOfDay now);
+    // One tick by hand, at `now`, whether or not the ticks run: the same
+    // tick as tick(now), heard by the observers as a step of its own.
+    void step(TTimeOfDay now);
 
 private:
     template <class Change> void apply(TCommand& command, Change&& change);

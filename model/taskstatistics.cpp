@@ -11,7 +11,8 @@ void TTaskStatistics::applied(const TSession& session, const TCommand& command)
         case TCommand::Kind::add: added(session.scheduler().tasks()); break;
         case TCommand::Kind::remove: reconcile(session.scheduler().tasks()); break;
         case TCommand::Kind::start: start(session); break;
-        case TCommand::Kind::tick: tick(session); break;
+        case TCommand::Kind::tick:
+        case TCommand::Kind::step: tick(session); break;
         default: break;
         }
     } catch (const std::bad_alloc&) {

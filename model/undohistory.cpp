@@ -221,6 +221,7 @@ void TUndoHistory::performEntry(TSession& session, const TEntry& entry, std::int
                 session.tick(timeOfTick(entry, i));
             break;
         case TCommand::Kind::clock: break;
+        case TCommand::Kind::step: session.step(command.time); break;
         }
     } catch (const std::exception&) {
         // A failure performed again fails as it did; the observers heard it.
@@ -238,7 +239,7 @@ std::optional<std::int64_t> TUndoHistory::stepAfterTick(std::int64_t tick) const
     for (const TEntry& entry : entries_) {
         if (entry.failed)
             continue;
-        if (entry.command.kind == TCommand::Kind::tick) {
+        if (deliversTicks(entry.command)) {
             // A tick amid ticks that log nothing returns to the end of their run.
             if (ticks + entry.command.count >= tick)
                 return steps + (entry.empty ? entry.steps : tick - ticks);
@@ -247,6 +248,16 @@ std::optional<std::int64_t> TUndoHistory::stepAfterTick(std::int64_t tick) const
         steps += entry.steps;
     }
     return std::nullopt;
+}
+
+std::optional<TCommand> TUndoHistory::commandOfStep(std::int64_t step) const
+{
+    if (step < 1 || step > steps_)
+        return std::nullopt;
+    const TPosition position = positionAfter(step - 1);
+    if (position.entry >= entries_.size())
+        return std::nullopt;
+    return entries_[position.entry].command;
 }
 
 std::size_t TUndoHistory::memoryBytes() const

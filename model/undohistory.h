@@ -41,6 +41,10 @@ public:
     // when fewer ticks were recorded.
     std::optional<std::int64_t> stepAfterTick(std::int64_t tick) const;
 
+    // The command that step `step` (counted from 1) performed: a tick
+    // command for a step of a run of ticks; nothing outside the steps.
+    std::optional<TCommand> commandOfStep(std::int64_t step) const;
+
     // What the kept entries take, their own heap blocks included.
     std::size_t memoryBytes() const;
 

@@ -18,6 +18,7 @@ void TChoiceTracker::applied(const TSession& session, const TCommand& command)
     case TCommand::Kind::start: cutPending_ = cutPending_ || running_; break;
     case TCommand::Kind::pause: cutPending_ = cutPending_ || scheduler.running(); break;
     case TCommand::Kind::tick:
+    case TCommand::Kind::step:
         ++ticks_;
         if (scheduler.lastTick().chose)
             choiceMade(scheduler);

@@ -75,7 +75,11 @@ lintian --fail-on error "$tool" "$package"
 apt-get install --simulate --no-install-recommends "$(realpath "$tool")" "$(realpath "$package")" >/dev/null \
   || { echo "apt cannot install $tool and $package"; exit 1; }
 # As the launcher starts it: the entry's Exec line, found on the PATH, from another folder.
+# Its actions (the projector's) start the same program.
 entry=("$root/window"/usr/share/applications/*.desktop)
-command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "${entry[@]}")
+command=$(sed -n '/^\[Desktop Entry\]/,/^\[/ s/^Exec=\([^ ]*\).*/\1/p' "${entry[@]}")
 launched=$(PATH="$root/window/usr/bin:$PATH" command -v "$command") || { echo "the launcher's '$command' is not installed"; exit 1; }
+for action in $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "${entry[@]}" | sort -u); do
+  [ "$action" = "$command" ] || { echo "the launcher's action starts '$action', not '$command'"; exit 1; }
+done
 (cd / && QT_QPA_PLATFORM=xcb "$OLDPWD/tests/smoke/startup_smoke.sh" "$launched" "${entry[0]}")

@@ -10,7 +10,7 @@
 # apt-get line to run and stops.
 set -euo pipefail
 
-program=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libcli11-dev
+program=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libcli11-dev
   fonts-liberation qt6-translations-l10n)
 # cpack -G DEB runs dpkg-shlibdeps (dpkg-dev) and file; the check validates
 # the launcher entry, the metainfo and the MIME type, runs lintian and
@@ -18,7 +18,7 @@ program=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libcli
 package=(dpkg-dev file desktop-file-utils appstream lintian libxml2-utils shared-mime-info
   xvfb xauth x11-utils)
 tests=(libgtest-dev clang-format valgrind xvfb xauth x11-utils
-  at-spi2-core dbus python3 python3-pyatspi orca speech-dispatcher xclip xdotool libxml2-utils clang libclang-rt-14-dev)
+  at-spi2-core dbus python3 python3-pyatspi orca speech-dispatcher openbox xclip xdotool libxml2-utils clang libclang-rt-14-dev)
 bench=(libbenchmark-dev python3 python3-matplotlib clang libclang-rt-14-dev librsvg2-bin time)
 
 [ $# -gt 0 ] || set -- program

@@ -39,6 +39,20 @@ void print(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+bool readScale(const QString& text, TCommandLine& line)
+{
+    if (text == QLatin1String("fit")) {
+        line.scaleToFit = true;
+        return true;
+    }
+    bool number = false;
+    const double factor = text.toDouble(&number);
+    if (!number || !(factor >= smallestScale && factor <= largestScale))
+        return false;
+    line.scale = factor;
+    return true;
+}
+
 } // namespace
 
 TCommandLine parseCommandLine(const QStringList& arguments)
@@ -47,8 +61,10 @@ TCommandLine parseCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList {QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption scale(QStringLiteral("scale"), QString(), QStringLiteral("factor"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(scale);
     addQtOptions(parser);
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
@@ -64,7 +80,10 @@ TCommandLine parseCommandLine(const QStringList& arguments)
         return refused(QStringLiteral("можно открыть только один файл сценария, а названо %1").arg(files.size()));
     if (files.size() == 1 && files.constFirst().isEmpty())
         return refused(QStringLiteral("пустое имя файла сценария"));
-    return {TCommandLine::TAction::OpenWindow, files.value(0), QString()};
+    TCommandLine line {TCommandLine::TAction::OpenWindow, files.value(0), QString()};
+    if (parser.isSet(scale) && !readScale(parser.value(scale), line))
+        return refused(QStringLiteral("масштаб — число от 0.5 до 4 или fit, а не «%1»").arg(parser.value(scale)));
+    return line;
 }
 
 QString commandLineHelp()
@@ -72,9 +91,12 @@ QString commandLineHelp()
     return QStringLiteral("Использование: scheduler [ПАРАМЕТР] [ФАЙЛ.scenario]\n"
                           "Планировщик заданий: окно для наблюдения за работой приоритетного планировщика.\n"
                           "\n"
-                          "  ФАЙЛ.scenario  открыть сценарий в окне\n"
-                          "  -h, --help     показать эту справку и выйти\n"
-                          "  --version      показать версию и выйти\n"
+                          "  ФАЙЛ.scenario      открыть сценарий в окне\n"
+                          "  --scale МАСШТАБ    увеличить окна в МАСШТАБ раз (от 0.5 до 4)\n"
+                          "  --scale fit        для проектора: наибольший масштаб с шагом 0.25, при котором\n"
+                          "                     окно и окно диаграммы рядом с ним или под ним умещаются на экране\n"
+                          "  -h, --help         показать эту справку и выйти\n"
+                          "  --version          показать версию и выйти\n"
                           "\n"
                           "Коды выхода: 0 окно закрыто (или показана справка либо версия), 1 нет графического\n"
                           "дисплея или Qt не может работать без памяти, 2 неверная командная строка.\n");

@@ -14,7 +14,15 @@ struct TCommandLine {
     QString scenarioFile;
     // For Refuse: one Russian line saying what is wrong.
     QString error;
+    // --scale: the scale factor asked for (0: none), or the largest that
+    // fits the screen (--scale fit).
+    double scale = 0;
+    bool scaleToFit = false;
 };
+
+// The scale factors --scale takes.
+inline constexpr double smallestScale = 0.5;
+inline constexpr double largestScale = 4;
 
 // The status the program ends with when it refuses its command line.
 inline constexpr int commandLineErrorStatus = 2;

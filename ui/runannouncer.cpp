@@ -51,7 +51,7 @@ QString TRunAnnouncer::endMessage(const TTask& task, bool stillListed)
 
 // The latest of what happened since the last update; empty when nothing did.
 // Of several ticks' worth, only the latest matters: the rest is already past.
-QString TRunAnnouncer::newsSinceLastUpdate()
+TRunAnnouncer::TNews TRunAnnouncer::newsSinceLastUpdate()
 {
     const bool wasTicking = std::exchange(ticking_, scheduler_.ticking());
     const bool wasRunning = std::exchange(running_, scheduler_.running());
@@ -59,26 +59,33 @@ QString TRunAnnouncer::newsSinceLastUpdate()
     const TSelection& choice = scheduler_.lastChoice();
     if (wasTicking != scheduler_.ticking()) {
         emptyListAnnounced_ = false;
-        return scheduler_.ticking() ? QStringLiteral("Моделирование запущено")
-                                    : QStringLiteral("Моделирование остановлено");
+        firstChoiceSinceStart_ = scheduler_.ticking();
+        return {scheduler_.ticking() ? QStringLiteral("Моделирование запущено")
+                                     : QStringLiteral("Моделирование остановлено")};
     }
     if (chose && choice.reason == TChoiceReason::emptyList) {
         // An empty list is chosen afresh at every tick; it is news only once.
-        return std::exchange(emptyListAnnounced_, true) ? QString() : choiceMessage(choice);
+        return {std::exchange(emptyListAnnounced_, true) ? QString() : choiceMessage(choice)};
     }
     if (chose)
         emptyListAnnounced_ = false;
     if (scheduler_.running())
-        return chose ? choiceMessage(choice) : QString();
+        return {chose ? choiceMessage(choice) : QString(), chose && std::exchange(firstChoiceSinceStart_, false)};
     if ((wasRunning || chose) && choice.task && choice.reason != TChoiceReason::emptyList)
-        return endMessage(*choice.task, scheduler_.tasks().indexOf(choice.task.get()) >= 0);
+        return {endMessage(*choice.task, scheduler_.tasks().indexOf(choice.task.get()) >= 0)};
     return {};
+}
+
+QString TRunAnnouncer::takeNews()
+{
+    shownName_.set(toQString(scheduler_.shownName()));
+    return newsSinceLastUpdate().message;
 }
 
 void TRunAnnouncer::update()
 {
     shownName_.set(toQString(scheduler_.shownName()));
-    const QString news = newsSinceLastUpdate();
-    if (!news.isEmpty())
-        announcer_.say(news);
+    const TNews news = newsSinceLastUpdate();
+    if (!news.message.isEmpty())
+        announcer_.say(news.message, news.mustBeHeard);
 }

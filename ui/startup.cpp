@@ -101,23 +101,27 @@ int clampedStart(int designed, int length, int first, int available)
 
 } // namespace
 
-std::unique_ptr<QApplication> openApplication(int& argc, char** argv, QSize windowSize)
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv, QSize windowSize, TScaleRequest scale)
 {
     defaultTerminate = std::set_terminate(onTerminate);
     passOn = qInstallMessageHandler(holdUntilTheDisplayIsOpen);
     // The application takes its own options out of argv; a second one needs them too.
     std::vector<char*> arguments(argv, argv + argc + 1);
-    int count = argc;
+    const int count = argc;
+    const double environment
+        = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    if (scale.factor > 0)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(environment * scale.factor));
     std::unique_ptr<QApplication> application = std::make_unique<TApplication>(argc, argv);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const qreal requested = screen->devicePixelRatio();
-        const qreal scale = fittingScale(windowSize, screen->availableGeometry().size() * requested, requested);
-        if (scale < requested) {
-            const double factor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
-                ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
-                : 1.0;
+        const qreal current = screen->devicePixelRatio();
+        const QSize physical = screen->availableGeometry().size() * current;
+        const qreal wanted = scale.fit ? projectorScale(windowSize, scale.second, physical, frameAllowance)
+                                       : fittingScale(windowSize, physical, current);
+        if (wanted != current) {
+            const double factor = scale.factor > 0 ? environment * scale.factor : environment;
             application.reset();
-            qputenv("QT_SCALE_FACTOR", QByteArray::number(factor * scale / requested));
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(factor * wanted / current));
             argc = count;
             std::copy(arguments.begin(), arguments.end(), argv);
             application = std::make_unique<TApplication>(argc, argv);
@@ -141,6 +145,24 @@ qreal fittingScale(QSize size, QSize physicalArea, qreal requested)
     while (scale > 1 && !fits(scale))
         scale -= 0.25;
     return std::max<qreal>(scale, 1);
+}
+
+qreal projectorScale(QSize size, QSize second, QSize physicalArea, QSize decoration)
+{
+    constexpr int gap = 8;
+    const auto fits = [&](qreal scale) {
+        const auto scaled = [scale](int length) { return length * scale; };
+        const bool beside = scaled(size.width() + gap + second.width()) + 2 * decoration.width() <= physicalArea.width()
+            && scaled(std::max(size.height(), second.height())) + decoration.height() <= physicalArea.height();
+        const bool below = scaled(std::max(size.width(), second.width())) + decoration.width() <= physicalArea.width()
+            && scaled(size.height() + gap + second.height()) + 2 * decoration.height() <= physicalArea.height();
+        return beside || below;
+    };
+    for (qreal scale = 4; scale > 0.5; scale -= 0.25) {
+        if (fits(scale))
+            return scale;
+    }
+    return 0.5;
 }
 
 bool installQtTranslation(QApplication& application)

@@ -18,7 +18,16 @@ class QApplication;
 // way: one Russian line, status 1.
 // Where the window (`windowSize`) would not fit the primary screen at its
 // scale factor, the application is made anew at the fitting scale.
-std::unique_ptr<QApplication> openApplication(int& argc, char** argv, QSize windowSize);
+
+// A scale factor asked for on the command line: `factor` times the
+// screen's (0: none), or, with `fit`, the projector's scale for the window
+// and a second window of at least `second` beside or below it.
+struct TScaleRequest {
+    double factor = 0;
+    bool fit = false;
+    QSize second;
+};
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv, QSize windowSize, TScaleRequest scale = {});
 
 // Loads Qt's own Russian texts (context menus, dialog buttons) from Qt's
 // translations folder; false when they are not installed.
@@ -40,3 +49,12 @@ QPoint placeBeside(const QRect& frame, QSize size, const QRect& available);
 // requested one when the window fits at it, otherwise the largest step of
 // 0.25 below it at which it fits, and never less than 1.
 qreal fittingScale(QSize size, QSize physicalArea, qreal requested);
+
+// The projector's scale factor: the largest step of 0.25, from 0.5 to 4, at
+// which a window of `size` and a second of `second` (device-independent
+// pixels, 8 apart) fit `physicalArea` side by side or one below the other,
+// each with `decoration` physical pixels of frame; 0.5 when none does.
+qreal projectorScale(QSize size, QSize second, QSize physicalArea, QSize decoration);
+
+// What a window manager's frame takes, at most, beside a window's own area.
+inline constexpr QSize frameAllowance {8, 32};

@@ -90,6 +90,7 @@ TForm1::TForm1(QWidget* parent)
     createControls();
     createScenarioActions();
     createUndoActions();
+    createStepAction();
     errorReport_ = std::make_unique<TErrorReport>(this);
     runAnnouncer_ = std::make_unique<TRunAnnouncer>(this, session_.scheduler(), lbName);
     setTabOrder();
@@ -149,7 +150,9 @@ void TForm1::showAnalysis()
     if (!analysisWindow_) {
         analysisWindow_ = new TAnalysisWindow(
             session_, statistics_, this, &comparison_, [this] { return parseScenario(journal_.text()); });
-        analysisWindow_->placeBeside(frameGeometry());
+        analysisWindow_->setLinks({[this] { return journal_.text(); }, [this](const QString& message) { say(message); },
+            [this](const QString& message) { errorReport_->report(message.toUtf8().constData()); }});
+        analysisWindow_->placeBeside(frameGeometry(), projectorLayout_);
         addReturnToTick(analysisWindow_->timeline());
     }
     analysisWindow_->showAndRaise();
@@ -209,8 +212,10 @@ void TForm1::btnAddTaskClick()
         return;
     const int opCount = numOpCount->value();
     const int priority = numPriority->value();
-    session_.addTask(toStdString(txtName->text()), opCount, priority);
+    const QString name = txtName->text();
+    session_.addTask(toStdString(name), opCount, priority);
     txtName->clear();
+    say(QStringLiteral("Задача «%1» добавлена").arg(tipText(name, 200)));
 }
 
 void TForm1::btnPauseTaskClick()
@@ -256,8 +261,44 @@ void TForm1::btnSaveClick()
 void TForm1::tickerTimer(int dueTicks)
 {
     const TTimeOfDay now = localTimeNow();
-    for (int tick = 0; tick < dueTicks; ++tick)
+    // Told tick by tick, so that an end of a run among many ticks is told.
+    for (int tick = 0; tick < dueTicks; ++tick) {
         session_.tick(now);
+        runAnnouncer_->update();
+    }
+}
+
+void TForm1::createStepAction()
+{
+    stepAction_ = new QAction(QStringLiteral("Один такт"), this);
+    stepAction_->setShortcut(QKeySequence(Qt::Key_F8));
+    stepAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(stepAction_);
+    listTasks->addAction(stepAction_);
+    StringGrid1->addAction(stepAction_);
+    connect(stepAction_, &QAction::triggered, this, [this] { dispatch([this] { stepOneTick(); }); });
+}
+
+void TForm1::stepOneTick()
+{
+    if (scheduler().ticking()) {
+        refuse(QStringLiteral("Такты уже идут: один такт — после остановки"));
+        return;
+    }
+    session_.step(localTimeNow());
+    const QString news = runAnnouncer_->takeNews();
+    say(QStringLiteral("Один такт: такт %1").arg(statistics_.ticks())
+        + (news.isEmpty() ? QString() : QStringLiteral(", ") + news));
+}
+
+const TAnnouncer& TForm1::announcer() const
+{
+    return runAnnouncer_->announcer();
+}
+
+void TForm1::say(const QString& message)
+{
+    runAnnouncer_->announcer().say(message);
 }
 
 void TForm1::refreshDisplay()

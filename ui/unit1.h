@@ -22,6 +22,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TAnalysisWindow;
+class TAnnouncer;
 class TButton;
 class TErrorReport;
 class TListBox;
@@ -53,8 +54,13 @@ public:
     const TTaskStatistics& statistics() const { return statistics_; }
     const TComparison& comparison() const { return comparison_; }
     TTicker& ticker() { return *ticker_; }
+    // What the window tells a screen reader (the run, confirmations, refusals).
+    const TAnnouncer& announcer() const;
     // "Диаграмма и статистика" (Ctrl+T), for the window and its context menus.
     QAction* analysisAction() const { return analysisAction_; }
+    // On a projector (--scale fit) the analysis window is made smaller to
+    // fit below this one where neither side has room for it.
+    void setProjectorLayout(bool projector) { projectorLayout_ = projector; }
     // The second window, once it has been opened; nullptr before.
     TAnalysisWindow* analysisWindow() const { return analysisWindow_; }
 
@@ -102,6 +108,11 @@ public:
     // ticks run they only beep. Both stop the ticks.
     void undo();
     void redo();
+    // "Один такт" (F8, also in the context menus): while the ticks are
+    // off, one tick as the timer would perform it, at the local time;
+    // while they run, only a beep and a word to the screen reader.
+    void stepOneTick();
+    QAction* stepAction() const { return stepAction_; }
     // Puts the run back to the moment after tick `tick` (counted from 1), ticks off.
     void returnToTick(int tick);
     const TUndoHistory& undoHistory() const { return undoHistory_; }
@@ -138,7 +149,13 @@ private:
     void requestSteps(int steps);
     void performRequestedSteps();
     void refuseWhileTicking();
+    void refuse(const QString& message);
     void goToStep(std::int64_t step);
+    void announceArrival(std::int64_t from, std::int64_t to);
+    void createStepAction();
+    // Tells the screen reader, through the run's announcements and their throttle.
+    void say(const QString& message);
+
     void refreshDisplay();
     void showShownName();
     void createAnalysisAction();
@@ -156,6 +173,8 @@ private:
     std::unique_ptr<TRunAnnouncer> runAnnouncer_;
     std::string displayedName_;
     QAction* analysisAction_ = nullptr;
+    QAction* stepAction_ = nullptr;
+    bool projectorLayout_ = false;
     TAnalysisWindow* analysisWindow_ = nullptr; // a child window, deleted with the controls
     TScenarioOpening* opening_ = nullptr; // a child, while a scenario is being opened
 

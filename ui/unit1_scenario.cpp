@@ -15,6 +15,7 @@
 #include "replaylimits.h"
 #include "scenarioopening.h"
 #include "spinedit.h"
+#include "spokentext.h"
 #include "stringgrid.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -99,7 +101,9 @@ void TForm1::createScenarioActions()
 
 void TForm1::saveScenario()
 {
+    QWidget* focused = QApplication::focusWidget();
     const QString path = chooseScenarioToSave(this);
+    giveFocusBack(focused);
     if (!path.isEmpty())
         saveScenarioTo(path);
 }
@@ -121,11 +125,15 @@ void TForm1::saveScenarioTo(const QString& path)
     }
     if (!journal_.readable())
         reportJournalFault(QStringLiteral("Сценарий сохранён, но %1").arg(unreadableJournal()));
+    else
+        say(QStringLiteral("Сценарий сохранён: %1").arg(QFileInfo(path).fileName()));
 }
 
 void TForm1::openScenario()
 {
+    QWidget* focused = QApplication::focusWidget();
     const QString path = chooseScenarioToOpen(this);
+    giveFocusBack(focused);
     if (!path.isEmpty())
         openScenarioFile(path);
 }
@@ -188,6 +196,9 @@ void TForm1::adoptRun(TOpenedRun& run)
         analysisWindow_->refresh();
     const QSignalBlocker quiet(numInterval);
     numInterval->setValue(boxRange::interval.clamp(scheduler().interval()));
+    say(QStringLiteral("Сценарий открыт: %1, %2")
+            .arg(countText(static_cast<long long>(statistics_.records().size()), "задача", "задачи", "задач"),
+                countText(statistics_.ticks(), "такт", "такта", "тактов")));
 }
 
 QString TForm1::unreadableJournal() const
@@ -216,10 +227,13 @@ void TForm1::copyJournal()
         reportJournalFault(QStringLiteral("Не удалось скопировать сценарий: буфер обмена его не принял"));
     else if (!journal_.readable())
         reportJournalFault(QStringLiteral("Сценарий скопирован, но %1").arg(unreadableJournal()));
+    else
+        say(QStringLiteral("Сценарий скопирован"));
 }
 
 void TForm1::copyGridCell()
 {
     QApplication::clipboard()->setText(
         tsvCell(StringGrid1->cellText(StringGrid1->currentColumn(), StringGrid1->currentRow())) + QLatin1Char('\n'));
+    say(QStringLiteral("Ячейка скопирована"));
 }

@@ -6,6 +6,7 @@
 #include "commandlimits.h"
 #include "listbox.h"
 #include "spinedit.h"
+#include "spokentext.h"
 #include "stringgrid.h"
 
 #include <QAccessible>
@@ -71,27 +72,56 @@ void TForm1::performRequestedSteps()
         return;
     }
     if (target < 0 || target > undoHistory_.steps()) {
-        QApplication::beep();
+        const std::int64_t from = undoHistory_.done();
         if (target < 0 && undoHistory_.canUndo())
             goToStep(0);
         else if (target > undoHistory_.steps() && undoHistory_.canRedo())
             goToStep(undoHistory_.steps());
+        if (undoHistory_.done() != from) {
+            QApplication::beep();
+            announceArrival(from, undoHistory_.done());
+        } else
+            refuse(target < 0 ? QStringLiteral("Нечего отменять") : QStringLiteral("Нечего повторять"));
         return;
     }
+    const std::int64_t from = undoHistory_.done();
     goToStep(target);
+    announceArrival(from, target);
 }
 
-// Said three ways: the beep, a tooltip by the focused control for the eye,
-// and an alert for a screen reader.
+// Said four ways: the beep, a tooltip by the focused control for the eye,
+// an announcement and an alert for a screen reader.
 void TForm1::refuseWhileTicking()
 {
-    QApplication::beep();
+    refuse(stopFirst);
     QWidget* focused = QApplication::focusWidget();
     QWidget* by = focused && isAncestorOf(focused) ? focused : this;
     QToolTip::showText(by->mapToGlobal(QPoint(0, by->height())), stopFirst, by);
     setAccessibleDescription(stopFirst);
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+}
+
+// A refusal is a beep, and the reason for a screen reader.
+void TForm1::refuse(const QString& message)
+{
+    QApplication::beep();
+    say(message);
+}
+
+// "Отменено: добавление задачи «A», такт 3": what was undone or redone,
+// and the tick the run stands after.
+void TForm1::announceArrival(std::int64_t from, std::int64_t to)
+{
+    if (from == to)
+        return;
+    const bool back = to < from;
+    const std::optional<TCommand> command = undoHistory_.commandOfStep(back ? from : to);
+    const std::int64_t steps = back ? from - to : to - from;
+    const QString what = steps == 1 && command ? stepText(*command) : countText(steps, "шаг", "шага", "шагов");
+    say(QStringLiteral("%1: %2, такт %3")
+            .arg(back ? QStringLiteral("Отменено") : QStringLiteral("Повторено"), what)
+            .arg(statistics_.ticks()));
 }
 
 void TForm1::returnToTick(int tick)

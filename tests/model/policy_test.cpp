@@ -378,7 +378,11 @@ TEST_P(PolicyAgainstReference, RandomRunsAgreeTickByTick)
             default: break;
             }
             expected.push_back(reference.tick());
-            session.tick(TTimeOfDay::fromSecondsOfDay(tick));
+            // A tick by hand (F8) is a tick like the timer's.
+            if (tick % 3 == 0)
+                session.step(TTimeOfDay::fromSecondsOfDay(tick));
+            else
+                session.tick(TTimeOfDay::fromSecondsOfDay(tick));
         }
         for (int tick = 1; tick <= replay.run.ticks(); ++tick) {
             const int lane = replay.run.runnerAt(tick);

@@ -110,7 +110,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLayer,
                 s.setInterval(4294967291u);
                 s.stop();
             },
-            {"start", "pause", "interval 4294967291", "stop"}, "A 5 10;B 3 20"}),
+            {"start", "pause", "interval 4294967291", "stop"}, "A 5 10;B 3 20"},
+        CommandCase {"StepsWhileStoppedAreLinesOfTheirOwnWithTheirClock",
+            [](TSession& s) {
+                s.step({10, 0, 0});
+                s.step({10, 0, 1});
+                s.step({10, 0, 5});
+            },
+            {"clock 10:00:00", "step", "step", "clock 10:00:05", "step"}, "A 5 10;B 0 20"}),
     test_support::TCaseName());
 
 TEST(Journal, ConsecutiveTicksShareALineAndAClockLineMarksEachChangeOfTheSecond)
@@ -265,7 +272,7 @@ TEST(Journal, ReplayedGivesTheSameRunOverRandomCommandSequences)
         for (int step = 0; step < 400; ++step) {
             const int line = static_cast<int>(random() % 6) - 1;
             try {
-                switch (random() % 9) {
+                switch (random() % 10) {
                 case 0: live.addTask(names[random() % 6], random() % 8, random() % 5); break;
                 case 1: live.removeLine(line); break;
                 case 2:
@@ -276,6 +283,10 @@ TEST(Journal, ReplayedGivesTheSameRunOverRandomCommandSequences)
                 case 4: live.stop(); break;
                 case 5: live.interrupt(); break;
                 case 6: live.setInterval(random() % 4 == 0 ? 0 : 1 + random() % 1500); break;
+                case 7:
+                    seconds += random() % 2;
+                    live.step(TTimeOfDay::fromSecondsOfDay(seconds));
+                    break;
                 default:
                     if (live.scheduler().ticking() && live.scheduler().interval() != 0) {
                         seconds += random() % 3;

@@ -50,8 +50,9 @@ std::string replayedState(const std::string& journal)
     return stateOf(session.scheduler());
 }
 
-// A random run of the window's commands, ticks only while they run, with
-// commands that fail (lines that are not listed) among them.
+// A random run of the window's commands, ticks only while they run, steps
+// by hand whether or not they do, with commands that fail (lines that are
+// not listed) among them.
 class TRandomRun {
 public:
     explicit TRandomRun(unsigned seed) : random_(seed) { }
@@ -61,7 +62,7 @@ public:
         TScheduler& scheduler = session.scheduler();
         const int lines = scheduler.tasks().count();
         try {
-            switch (pick(12)) {
+            switch (pick(13)) {
             case 0:
             case 1: session.addTask("t" + std::to_string(pick(6)), pick(6) - 1, pick(5) - 1); break;
             case 2: session.removeLine(pick(lines + 1) - (pick(4) == 0 ? 1 : 0)); break;
@@ -74,6 +75,7 @@ public:
             case 5: session.stop(); break;
             case 6: session.interrupt(); break;
             case 7: session.setInterval(static_cast<std::uint32_t>(pick(4) * 700)); break;
+            case 8: session.step(TTimeOfDay::fromSecondsOfDay(second_)); break;
             default:
                 if (pick(3) == 0)
                     second_ += 1 + pick(3);
@@ -91,6 +93,14 @@ private:
     std::uint32_t second_ = 3600;
 };
 
+// The last command applied, as the session told it.
+class TLastApplied : public TSessionObserver {
+public:
+    void applied(const TSession&, const TCommand& command) override { last = command; }
+    void failed(const TSession&, const TCommand&, std::string_view) override { }
+    TCommand last;
+};
+
 // A run with its journal and history, and the journal as it stood after
 // each step, which is what the run put back to that step must give.
 class UndoHistory : public testing::TestWithParam<unsigned> {
@@ -101,6 +111,7 @@ protected:
         session.addObserver(&journal);
         session.addObserver(&history);
         session.addObserver(&statistics);
+        session.addObserver(&lastApplied);
     }
 
     void run(int commands)
@@ -110,9 +121,10 @@ protected:
         for (int i = 0; i < commands; ++i) {
             const int ticksBefore = statistics.ticks();
             run.step(session);
-            if (history.steps() == static_cast<std::int64_t>(journalAfter.size()))
+            if (history.steps() == static_cast<std::int64_t>(journalAfter.size())) {
                 journalAfter.push_back(journal.text());
-            else
+                stepLines.push_back(scenarioLine(lastApplied.last));
+            } else
                 journalAfter.back() = journal.text(); // a failure, a stop or an empty tick joins the step before it
             if (statistics.ticks() > ticksBefore)
                 tickSteps.push_back(history.steps());
@@ -134,6 +146,8 @@ protected:
     TTaskStatistics statistics;
     std::vector<std::string> journalAfter;
     std::vector<std::int64_t> tickSteps; // the step each tick was, or ended the run of empty ticks it was in
+    TLastApplied lastApplied;
+    std::vector<std::string> stepLines; // what each step performed, as a scenario line
 };
 
 TEST_P(UndoHistory, UndoesEveryStepToTheStartAndRedoesThemAllBack)
@@ -189,6 +203,20 @@ TEST_P(UndoHistory, TheStepAfterATickCountsTicksAsTheStatisticsDo)
         EXPECT_EQ(history.stepAfterTick(static_cast<std::int64_t>(tick) + 1), tickSteps[tick]);
         history.goTo(session, tickSteps[tick]);
         expectAtStep(tickSteps[tick]);
+    }
+}
+
+TEST_P(UndoHistory, TellsTheCommandOfEveryStep)
+{
+    run(200);
+    EXPECT_FALSE(history.commandOfStep(0));
+    EXPECT_FALSE(history.commandOfStep(history.steps() + 1));
+    for (std::int64_t step = 1; step <= history.steps(); ++step) {
+        std::optional<TCommand> command = history.commandOfStep(step);
+        ASSERT_TRUE(command) << "step " << step;
+        if (command->kind == TCommand::Kind::tick)
+            command->count = 1; // one of a run of ticks
+        EXPECT_EQ(scenarioLine(*command), stepLines[static_cast<std::size_t>(step - 1)]) << "step " << step;
     }
 }
 

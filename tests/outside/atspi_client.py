@@ -50,9 +50,13 @@ def add_task(window, name):
 
 def announced(app, message):
     """True while the program's announcement (an object of the notification
-    role, in a window of its own) reads `message`."""
+    role, in a window of its own) reads `message`, or `message` with what
+    the throttle had to leave out summed up after it."""
+    def reads(node):
+        return node.getRole() == pyatspi.ROLE_NOTIFICATION and (node.name == message
+                                                                or node.name.startswith(message + ". "))
+
     for window in app:
-        if window is not None and pyatspi.findDescendant(
-                window, lambda node: node.getRole() == pyatspi.ROLE_NOTIFICATION and node.name == message):
+        if window is not None and pyatspi.findDescendant(window, reads):
             return True
     return False

@@ -458,11 +458,16 @@ private slots:
     {
         SKIP_WITHOUT_EVENTS();
         addTask(QStringLiteral("A"), 3, 10);
-        click("btnname");
         QCOMPARE(countOf(QAccessible::ObjectShow, QStringLiteral("announcement")), 1);
-        QCOMPARE(QAccessible::queryAccessibleInterface(form_->findChild<QWidget*>(QStringLiteral("announcement")))
-                     ->text(QAccessible::Name),
-            QStringLiteral("Моделирование запущено"));
+        click("btnname");
+        const auto shown = [this] {
+            return QAccessible::queryAccessibleInterface(form_->findChild<QWidget*>(QStringLiteral("announcement")))
+                ->text(QAccessible::Name);
+        };
+        QCOMPARE(shown(), QStringLiteral("Задача «A» добавлена"));
+        // The start waits for its turn behind the confirmation of the add.
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("Моделирование запущено"), 2000);
+        QCOMPARE(countOf(QAccessible::ObjectShow, QStringLiteral("announcement")), 2);
     }
 
     void theRunningTaskNameIsAnnounced()

@@ -3,11 +3,12 @@
 #include "logtablemodel.h"
 #include "logview.h"
 #include "statisticsmodel.h"
-#include "statuspalette.h"
+#include "statuscolours.h"
 #include "taskstatistics.h"
 #include "timelineview.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QScreen>
@@ -110,6 +111,21 @@ private slots:
         addTask(QStringLiteral("B"), 100, 1);
         tick();
         QTRY_COMPARE(window.statisticsModel().rowCount(), 3);
+    }
+
+    void aStatisticsRowIsHeadedByItsTasksName()
+    {
+        addTask(QStringLiteral("Альфа"), 3, 10);
+        addTask(QStringLiteral("Бета"), 2, 20);
+        TAnalysisWindow& window = openWindow();
+        QTRY_COMPARE(window.statisticsModel().rowCount(), 3);
+        QAccessibleTableInterface* table
+            = QAccessible::queryAccessibleInterface(&window.statisticsView())->tableInterface();
+        QVERIFY(table);
+        // Qt makes a row's header cell anew whenever it is asked for and never
+        // deletes it; its description is what that cell shows.
+        QCOMPARE(table->rowDescription(0), QStringLiteral("Альфа"));
+        QCOMPARE(table->rowDescription(1), QStringLiteral("Бета"));
     }
 
     void theLogViewHasEveryRowAndShowsTheNewestWhileTicksRun()
@@ -252,10 +268,8 @@ private:
     static QColor colourOfWord(const std::string& word)
     {
         for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready}) {
-            if (word == statusWord(status)) {
-                const TRgb fill = statusFill(status);
-                return QColor(fill.red, fill.green, fill.blue);
-            }
+            if (word == statusWord(status))
+                return statusColours(status, QGuiApplication::palette().color(QPalette::Base)).fill;
         }
         return {};
     }

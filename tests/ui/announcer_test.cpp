@@ -100,19 +100,56 @@ private slots:
         QWidget window;
         TAnnouncer announcer(&window, 500ms, clock());
         announcer.say(QStringLiteral("Первое"));
-        announcer.say(QStringLiteral("Второе"));
+        announcer.say(QStringLiteral("Второе"), false);
         announcer.say(QStringLiteral("Третье"));
         QCOMPARE(announcer.lastSent(), QStringLiteral("Первое"));
         QVERIFY(announcer.waiting());
         now_ += 500ms;
         announcer.sendIfDue();
-        QCOMPARE(announcer.lastSent(), QStringLiteral("Третье"));
+        QCOMPARE(announcer.lastSent(), QStringLiteral("Третье. Пропущено сообщений: 1"));
         QCOMPARE(announcer.sentCount(), 2);
         QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(announcer.area()->announcement());
         QCOMPARE(shown->role(), QAccessible::Notification);
-        QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Третье"));
+        QCOMPARE(shown->text(QAccessible::Name), announcer.lastSent());
         QVERIFY(announcer.area()->isWindow());
         QVERIFY(!window.geometry().intersects(announcer.area()->geometry()));
+    }
+
+    // What had to be heard and gave way is told after the next message sent,
+    // newest first, a few by name and the rest counted; then forgotten.
+    void droppedMessagesAreSummedUpInTheNextOne_data()
+    {
+        QTest::addColumn<QStringList>("held"); // said while the first waits; "~" marks a passing one
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("one passing") << QStringList {QStringLiteral("~выбор")}
+                                     << QStringLiteral("конец. Пропущено сообщений: 1");
+        QTest::newRow("one to be heard") << QStringList {QStringLiteral("A завершена")}
+                                         << QStringLiteral("конец. Перед этим: A завершена");
+        QTest::newRow("mixed") << QStringList {QStringLiteral("A завершена"), QStringLiteral("~выбор"),
+            QStringLiteral("B завершена")}
+                               << QStringLiteral("конец. Перед этим: B завершена; A завершена. Пропущено сообщений: 1");
+        QTest::newRow("more than told by name") << QStringList {QStringLiteral("1"), QStringLiteral("2"),
+            QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}
+                                                << QStringLiteral("конец. Перед этим: 5; 4; 3. Пропущено сообщений: 2");
+    }
+    void droppedMessagesAreSummedUpInTheNextOne()
+    {
+        QFETCH(QStringList, held);
+        QFETCH(QString, sent);
+        QWidget window;
+        TAnnouncer announcer(&window, 500ms, clock());
+        announcer.say(QStringLiteral("начало"));
+        for (const QString& message : held) {
+            const bool passing = message.startsWith(u'~');
+            announcer.say(passing ? message.mid(1) : message, !passing);
+        }
+        announcer.say(QStringLiteral("конец"));
+        now_ += 500ms;
+        announcer.sendIfDue();
+        QCOMPARE(announcer.lastSent(), sent);
+        now_ += 500ms;
+        announcer.say(QStringLiteral("потом"));
+        QCOMPARE(announcer.lastSent(), QStringLiteral("потом"));
     }
 };
 

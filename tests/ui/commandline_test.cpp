@@ -14,11 +14,28 @@ private slots:
         QTest::addColumn<TAction>("action");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("fit");
         const auto row = [](const char* name, QStringList arguments, TAction action, const QString& file = {},
-                             const QString& error = {}) {
+                             const QString& error = {}, double scale = 0, bool fit = false) {
             arguments.prepend(QStringLiteral("scheduler"));
-            QTest::newRow(name) << arguments << action << file << error;
+            QTest::newRow(name) << arguments << action << file << error << scale << fit;
         };
+        const QString badScale = QStringLiteral("масштаб — число от 0.5 до 4 или fit, а не «%1»");
+        row("--scale with a factor", {QStringLiteral("--scale"), QStringLiteral("1.5")}, TAction::OpenWindow, {}, {},
+            1.5);
+        row("--scale=fit and a file", {QStringLiteral("--scale=fit"), QStringLiteral("a.scenario")},
+            TAction::OpenWindow, QStringLiteral("a.scenario"), {}, 0, true);
+        row("--scale at its least", {QStringLiteral("--scale"), QStringLiteral("0.5")}, TAction::OpenWindow, {}, {},
+            0.5);
+        row("--scale below its range", {QStringLiteral("--scale"), QStringLiteral("0.25")}, TAction::Refuse, {},
+            badScale.arg(QStringLiteral("0.25")));
+        row("--scale above its range", {QStringLiteral("--scale"), QStringLiteral("4.5")}, TAction::Refuse, {},
+            badScale.arg(QStringLiteral("4.5")));
+        row("--scale not a number", {QStringLiteral("--scale"), QStringLiteral("big")}, TAction::Refuse, {},
+            badScale.arg(QStringLiteral("big")));
+        row("--scale not a number at all", {QStringLiteral("--scale"), QStringLiteral("nan")}, TAction::Refuse, {},
+            badScale.arg(QStringLiteral("nan")));
         row("nothing: the window alone", {}, TAction::OpenWindow);
         row("a scenario file", {QStringLiteral("урок.scenario")}, TAction::OpenWindow, QStringLiteral("урок.scenario"));
         row("a file after --", {QStringLiteral("--"), QStringLiteral("-x.scenario")}, TAction::OpenWindow,
@@ -47,17 +64,23 @@ private slots:
         QFETCH(TAction, action);
         QFETCH(QString, file);
         QFETCH(QString, error);
+        QFETCH(double, scale);
+        QFETCH(bool, fit);
         const TCommandLine parsed = parseCommandLine(arguments);
         QCOMPARE(parsed.action, action);
         QCOMPARE(parsed.scenarioFile, file);
         QCOMPARE(parsed.error, error);
+        if (action == TAction::OpenWindow) {
+            QCOMPARE(parsed.scale, scale);
+            QCOMPARE(parsed.scaleToFit, fit);
+        }
     }
 
     void helpNamesEveryOptionAndStatus()
     {
         const QString help = commandLineHelp();
-        for (const char* part :
-            {"--help", "--version", "ФАЙЛ.scenario", "Коды выхода: 0", "2 неверная командная строка"})
+        for (const char* part : {"--help", "--version", "--scale МАСШТАБ", "--scale fit", "ФАЙЛ.scenario",
+                 "Коды выхода: 0", "2 неверная командная строка"})
             QVERIFY2(help.contains(QString::fromUtf8(part)), part);
         QCOMPARE(commandLineErrorStatus, 2);
     }

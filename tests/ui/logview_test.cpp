@@ -159,6 +159,41 @@ private slots:
         QCOMPARE(view_->cellRect(view_->topRow(), 0).top(), view_->headerHeight());
     }
 
+    // The screen reader's cell moves along the row; each is its column's.
+    void sidewaysKeysMoveTheCellInTheRow_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("column");
+        QTest::newRow("Right") << QList<int> {Qt::Key_Right} << 1;
+        QTest::newRow("Right past the last") << QList<int> {Qt::Key_End, Qt::Key_Right} << 4;
+        QTest::newRow("End") << QList<int> {Qt::Key_End} << 4;
+        QTest::newRow("Right, Right, Left") << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << 1;
+        QTest::newRow("Home") << QList<int> {Qt::Key_End, Qt::Key_Home} << 0;
+    }
+    void sidewaysKeysMoveTheCellInTheRow()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, column);
+        tickAndRefresh(3);
+        view_->setFocus();
+        QTRY_VERIFY(view_->hasFocus());
+        QTest::keyClick(view_.get(), Qt::Key_Down);
+        QTest::keyClick(view_.get(), Qt::Key_Down);
+        for (const int key : keys)
+            QTest::keyClick(view_.get(), static_cast<Qt::Key>(key));
+        QCOMPARE(view_->currentRow(), 1);
+        QCOMPARE(view_->currentColumn(), column);
+        QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(view_.get())->focusChild();
+        QVERIFY(focused);
+        QVERIFY(focused->state().focused);
+        QCOMPARE(focused->tableCellInterface()->columnIndex(), column);
+        QCOMPARE(focused->text(QAccessible::Name), model_->index(1, column).data().toString());
+        QCOMPARE(focused->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+            model_->headerData(column, Qt::Horizontal).toString());
+        const QRect cell = view_->cellRect(1, column);
+        QVERIFY(cell.left() >= 0 && cell.right() <= view_->viewport()->width()); // scrolled into view
+    }
+
     void assistiveTechnologyReadsATableWithColumnHeaders()
     {
         tickAndRefresh(2);

@@ -78,6 +78,26 @@ private slots:
         QCOMPARE(fittingScale({625, 367}, area, requested), scale);
     }
 
+    // The window of 625x367 and the analysis window at its least, 400x160,
+    // with a frame of 8x32 each.
+    void projectorScale_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("1024x768: 1.25, one below the other") << QSize(1024, 768) << 1.25;
+        QTest::newRow("1920x1080: 1.75") << QSize(1920, 1080) << 1.75;
+        QTest::newRow("3840x2160: 3.75, below beats beside") << QSize(3840, 2160) << 3.75;
+        QTest::newRow("800x480: 0.75, smaller than designed") << QSize(800, 480) << 0.75;
+        QTest::newRow("a wall: 4 at most") << QSize(8000, 8000) << 4.0;
+        QTest::newRow("nothing fits: 0.5") << QSize(300, 200) << 0.5;
+    }
+    void projectorScale()
+    {
+        QFETCH(QSize, area);
+        QFETCH(qreal, scale);
+        QCOMPARE(::projectorScale({625, 367}, {400, 160}, area, {8, 32}), scale);
+    }
+
     // CTest runs this once more on an 800x480 screen, where it must move.
     void windowStaysWhollyOnTheScreen()
     {

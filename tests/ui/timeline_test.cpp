@@ -1,5 +1,6 @@
 #include "handrun.h"
-#include "statuspalette.h"
+#include "quietscrolling.h"
+#include "statuscolours.h"
 #include "timelineview.h"
 
 #include <QAccessible>
@@ -10,12 +11,14 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace {
 
-QColor colourOf(TRgb rgb)
+// What a status is painted in on the application's background.
+QColor fillOf(TTaskStatus status)
 {
-    return QColor(rgb.red, rgb.green, rgb.blue);
+    return statusColours(status, QGuiApplication::palette().color(QPalette::Base)).fill;
 }
 
 std::optional<TTaskStatus> statusOfWord(const std::string& word)
@@ -29,12 +32,16 @@ std::optional<TTaskStatus> statusOfWord(const std::string& word)
 
 // What the timeline told assistive technology, when a bus listens.
 int descriptionChanges = 0;
+int scrollBarMoves = 0;
 QObject* watched = nullptr;
 
 void recordEvent(QAccessibleEvent* event)
 {
     if (event->type() == QAccessible::DescriptionChanged && event->object() == watched)
         ++descriptionChanges;
+    if (event->type() == QAccessible::ValueChanged && watched && event->object()->parent()
+        && event->object()->parent()->parent() == watched)
+        ++scrollBarMoves;
 }
 
 } // namespace
@@ -116,7 +123,7 @@ private slots:
         if (word.isEmpty())
             QCOMPARE(painted, view_->palette().color(QPalette::Base));
         else
-            QCOMPARE(painted, colourOf(statusFill(*statusOfWord(word.toStdString()))));
+            QCOMPARE(painted, fillOf(*statusOfWord(word.toStdString())));
     }
 
     // Read a band at a time for a few lanes of many, or for all of them,
@@ -178,7 +185,7 @@ private slots:
         run_->tick(1);
         view_->refresh();
         QCOMPARE(wordLogged(3, 13), QStringLiteral("Ожидает"));
-        QCOMPARE(pixelOf(3, view_->bandOfTick(13)), colourOf(statusFill(TTaskStatus::waiting)));
+        QCOMPARE(pixelOf(3, view_->bandOfTick(13)), fillOf(TTaskStatus::waiting));
     }
 
     void wideCellsCarryTheStatusLetter()
@@ -187,7 +194,7 @@ private slots:
         QVERIFY(view_->zoom().cellWidth >= TTimelineView::letteredWidth);
         const QImage image = view_->viewport()->grab().toImage();
         const QRect cell = view_->cellRect(1, 0);
-        const QColor ink = colourOf(statusInk(TTaskStatus::running));
+        const QColor ink = statusColours(TTaskStatus::running, view_->palette().color(QPalette::Base)).ink;
         bool inked = false;
         for (int x = cell.left(); x < cell.right(); ++x) {
             for (int y = cell.top(); y < cell.bottom(); ++y)
@@ -209,12 +216,65 @@ private slots:
         // A was ready on tick 3 and ran on 4: a tie goes to the later status.
         QCOMPARE(view_->cellAt(0, 1).status, TTaskStatus::running);
         QVERIFY(!view_->cellAt(0, 4).listed);
-        QCOMPARE(pixelOf(0, 0), colourOf(statusFill(TTaskStatus::ready)));
-        QCOMPARE(pixelOf(0, 1), colourOf(statusFill(TTaskStatus::running)));
+        QCOMPARE(pixelOf(0, 0), fillOf(TTaskStatus::ready));
+        QCOMPARE(pixelOf(0, 1), fillOf(TTaskStatus::running));
         view_->setZoomLevel(levelWithTicksPerBand(5));
         QCOMPARE(view_->bands(), 3);
         QCOMPARE(view_->cellAt(0, 0).status, TTaskStatus::ready); // 3 ready, 2 running
         QCOMPARE(view_->cellAt(0, 1).status, TTaskStatus::running);
+    }
+
+    // Each status of the fixture at zoom 0, where cells carry their letter;
+    // the lane and tick of a cell of each.
+    void statusColoursStandOutOnTheLightAndADarkPalette_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light, the application's") << QGuiApplication::palette();
+        QPalette dark;
+        for (const auto& [role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>> {
+                 {QPalette::Window, QColor(0x2d, 0x2d, 0x2d)}, {QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0)},
+                 {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)}, {QPalette::Text, QColor(0xe8, 0xe8, 0xe8)}})
+            dark.setColor(role, colour);
+        QTest::newRow("dark") << dark;
+        QPalette grey = dark;
+        grey.setColor(QPalette::Base, QColor(0x5a, 0x5a, 0x5a));
+        QTest::newRow("mid grey, between the two") << grey;
+    }
+    void statusColoursStandOutOnTheLightAndADarkPalette()
+    {
+        QFETCH(QPalette, palette);
+        view_->setPalette(palette);
+        view_->setZoomLevel(0);
+        view_->moveCursor(2, view_->bands() - 1); // the cursor's frame away from the cells looked at
+        const QImage image = view_->viewport()->grab().toImage();
+        const QColor base = palette.color(QPalette::Base);
+        QCOMPARE(image.pixelColor(view_->cellRect(1, 0).bottomRight() + QPoint(0, 2)), base);
+        // B runs at tick 1, A is ready then; a blocked task waits in the window's runs.
+        for (const auto& [lane, band, status] :
+            {std::tuple {1, 0, TTaskStatus::running}, std::tuple {0, 0, TTaskStatus::ready}}) {
+            const QRect cell = view_->cellRect(lane, band);
+            const QColor fill = image.pixelColor(cell.topLeft() + QPoint(1, 3));
+            QCOMPARE(fill, statusColours(status, base).fill);
+            QVERIFY2(contrastRatio(fill, base) >= 3, qPrintable(fill.name() + u' ' + base.name()));
+            double letter = 1;
+            for (int x = cell.left(); x < cell.right(); ++x) {
+                for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                    letter = std::max(letter, contrastRatio(image.pixelColor(x, y), fill));
+            }
+            QVERIFY2(letter >= 4.5, qPrintable(QString::number(letter)));
+        }
+        // Waiting is drawn nowhere in this run; its colours hold all the same.
+        const TStatusColours waiting = statusColours(TTaskStatus::waiting, base);
+        QVERIFY(contrastRatio(waiting.fill, base) >= 3);
+        QVERIFY(contrastRatio(waiting.ink, waiting.fill) >= 4.5);
+        // The labels are written in the palette's text colour.
+        const QRect label(0, view_->cellRect(0, 0).top(), view_->cellRect(0, 0).left(), TTimelineView::laneHeight);
+        bool written = false;
+        for (int x = label.left(); x < label.right() && !written; ++x) {
+            for (int y = label.top(); y < label.bottom() && !written; ++y)
+                written = image.pixelColor(x, y) == palette.color(QPalette::WindowText);
+        }
+        QVERIFY(written);
     }
 
     void zoomKeysAndControlWheel()
@@ -261,17 +321,47 @@ private slots:
 
     void theNewestTickStaysInViewUnlessScrolledAway()
     {
+        run_->add("D", 1000, 1);
         view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->maximum());
         for (int batch = 0; batch < 10; ++batch) {
             run_->tick(17);
             view_->refresh();
-            QVERIFY(view_->cellRect(2, view_->bands() - 1).isValid());
+            QVERIFY(view_->cellRect(3, view_->bands() - 1).isValid());
         }
         view_->horizontalScrollBar()->setValue(0);
         run_->tick(17);
         view_->refresh();
         QCOMPARE(view_->firstVisibleBand(), 0);
+        QVERIFY(!view_->cellRect(3, view_->bands() - 1).isValid());
+    }
+
+    // Every task has left by tick 12; the ticks that follow list nothing.
+    void theEndOfTheRunIsMarkedAndEmptyTicksAreNotFollowed()
+    {
+        QAccessibleInterface* timeline = QAccessible::queryAccessibleInterface(view_.get());
+        view_->refresh();
+        view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->maximum());
+        QCOMPARE(view_->finishedAtTick(), 12);
+        QCOMPARE(view_->finishedText(), QStringLiteral("Все задачи завершены на такте 12"));
+        QVERIFY(timeline->text(QAccessible::Description).endsWith(view_->finishedText()));
+        for (int batch = 0; batch < 10; ++batch) {
+            run_->tick(40);
+            view_->refresh();
+            QVERIFY(view_->cellRect(2, view_->bandOfTick(12)).isValid());
+        }
         QVERIFY(!view_->cellRect(2, view_->bands() - 1).isValid());
+        QImage shown(view_->viewport()->size(), QImage::Format_ARGB32);
+        view_->viewport()->render(&shown);
+        const QRect cell = view_->cellRect(0, view_->bandOfTick(12));
+        const QColor mark = view_->palette().color(QPalette::Text);
+        QCOMPARE(QColor(shown.pixel(cell.right() + 1, cell.center().y())), mark);
+
+        run_->add("D", 3, 10);
+        run_->tick();
+        view_->refresh();
+        QCOMPARE(view_->finishedAtTick(), 0);
+        QVERIFY(!timeline->text(QAccessible::Description).contains(QStringLiteral("завершены")));
+        QVERIFY(view_->cellRect(3, view_->bands() - 1).isValid());
     }
 
     void assistiveTechnologyWalksItAsATable()
@@ -281,21 +371,52 @@ private slots:
         QCOMPARE(timeline->role(), QAccessible::Table);
         QAccessibleTableInterface* table = timeline->tableInterface();
         QVERIFY(table);
-        QCOMPARE(table->rowCount(), 3);
-        QCOMPARE(table->columnCount(), 12);
-        QCOMPARE(table->rowDescription(2), QStringLiteral("C"));
-        QCOMPARE(table->columnDescription(9), QStringLiteral("такт 10"));
-        QAccessibleInterface* cell = table->cellAt(2, 9);
+        // A row per tick, a column per lane: a move to another lane reads one cell.
+        QCOMPARE(table->rowCount(), 12);
+        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->columnDescription(2), QStringLiteral("C"));
+        QCOMPARE(table->rowDescription(9), QStringLiteral("такт 10"));
+        QAccessibleInterface* cell = table->cellAt(9, 2);
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("такт 10, C, Выполняется, 10:00:09"));
-        QCOMPARE(timeline->indexOfChild(cell), 2 * 12 + 9);
-        QCOMPARE(timeline->child(2 * 12 + 9), cell);
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), 9);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), 2);
+        QCOMPARE(timeline->indexOfChild(cell), 9 * 3 + 2);
+        QCOMPARE(timeline->child(9 * 3 + 2), cell);
+        QCOMPARE(timeline->childCount(), 12 * 3);
         view_->setZoomLevel(levelWithTicksPerBand(2));
         QVERIFY(!cell->isValid());
-        QCOMPARE(table->columnCount(), 6);
-        QCOMPARE(table->columnDescription(0), QStringLiteral("такты 1–2"));
-        QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name),
+        QCOMPARE(table->rowCount(), 6);
+        QCOMPARE(table->rowDescription(0), QStringLiteral("такты 1–2"));
+        QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name),
             QStringLiteral("такты 3–4, A, Выполняется (чаще всего), 10:00:03"));
+    }
+
+    // Following the newest tick moves the scroll bar at every refresh; a
+    // screen reader hears of it twice a second at most, the newest value.
+    void followingMovesOfTheScrollBarAreToldAtMostTwiceASecond()
+    {
+        if (!QAccessible::isActive())
+            QSKIP("no accessibility bus: Qt sends no accessibility events");
+        run_->add("D", 1000, 1);
+        view_->refresh();
+        view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->maximum());
+        watched = view_.get();
+        QTest::qWait(TQuietScrolling::defaultGap.count());
+        scrollBarMoves = 0;
+        for (int tick = 0; tick < 100; ++tick) {
+            run_->tick();
+            view_->refresh();
+        }
+        QVERIFY(view_->followsNewest());
+        QCOMPARE(scrollBarMoves, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(scrollBarMoves, 2, 2 * TQuietScrolling::defaultGap.count());
+        QTest::qWait(TQuietScrolling::defaultGap.count() + 20);
+        QCOMPARE(scrollBarMoves, 2);
+        // A move of the user's own is told at once.
+        view_->horizontalScrollBar()->setValue(0);
+        QCOMPARE(scrollBarMoves, 3);
+        watched = nullptr;
     }
 
     void theNewestTickIsAnnouncedAtMostTwiceASecond()
@@ -320,15 +441,17 @@ private slots:
         now_ += std::chrono::milliseconds(1);
         tickAndRefresh();
         QCOMPARE(descriptionChanges, 2);
-        QCOMPARE(QAccessible::queryAccessibleInterface(view_.get())->text(QAccessible::Description),
-            QStringLiteral("последний такт %1").arg(view_->ticks()));
+        QVERIFY(QAccessible::queryAccessibleInterface(view_.get())
+                    ->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("последний такт %1;").arg(view_->ticks())));
         // Held back with no tick after it, it is told by the timer once its turn has come.
         tickAndRefresh();
         QCOMPARE(descriptionChanges, 2);
         now_ += period;
         QTRY_COMPARE_WITH_TIMEOUT(descriptionChanges, 3, 4 * TTimelineView::announcementPeriodMs);
-        QCOMPARE(QAccessible::queryAccessibleInterface(view_.get())->text(QAccessible::Description),
-            QStringLiteral("последний такт %1").arg(view_->ticks()));
+        QVERIFY(QAccessible::queryAccessibleInterface(view_.get())
+                    ->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("последний такт %1;").arg(view_->ticks())));
         watched = nullptr;
     }
 

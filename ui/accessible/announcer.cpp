@@ -43,15 +43,39 @@ TAnnouncer::TAnnouncer(QWidget* window, std::chrono::milliseconds gap, TEventThr
 {
 }
 
-void TAnnouncer::say(const QString& message)
+void TAnnouncer::say(const QString& message, bool mustBeHeard)
 {
+    if (sender_.waiting()) {
+        if (pendingMustBeHeard_)
+            dropped_.append(pending_);
+        else
+            ++droppedOthers_;
+    }
     pending_ = message;
+    pendingMustBeHeard_ = mustBeHeard;
     sender_.request();
 }
 
 void TAnnouncer::send()
 {
-    lastSent_ = pending_;
+    lastSent_ = pending_ + summaryOfDropped();
+    dropped_.clear();
+    droppedOthers_ = 0;
     ++sentCount_;
-    area_->present(pending_);
+    area_->present(lastSent_);
+}
+
+// The newest of what was dropped is told first; past a few, only counted.
+QString TAnnouncer::summaryOfDropped() const
+{
+    if (dropped_.isEmpty() && droppedOthers_ == 0)
+        return {};
+    QStringList told;
+    for (qsizetype i = dropped_.size() - 1; i >= 0 && told.size() < summedUpAtMost; --i)
+        told.append(dropped_[i]);
+    const qsizetype untold = dropped_.size() - told.size() + droppedOthers_;
+    QString summary = told.isEmpty() ? QString() : QStringLiteral(". Перед этим: ") + told.join(QStringLiteral("; "));
+    if (untold > 0)
+        summary += QStringLiteral(". Пропущено сообщений: %1").arg(untold);
+    return summary;
 }

@@ -3,6 +3,7 @@
 #include "eventthrottle.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // Where a window's announcements appear to assistive technology: an object
@@ -34,7 +35,9 @@ private:
 
 // Speaks short messages through a screen reader, politely: at most one per
 // gap (two a second by default), a message that comes sooner waiting for
-// its turn and giving way to any newer one.
+// its turn and giving way to any newer one. A message that must be heard
+// and was given way is summed up after the next one sent, so that what
+// the throttle drops is still told.
 class TAnnouncer {
 public:
     static constexpr std::chrono::milliseconds defaultGap {500};
@@ -42,7 +45,11 @@ public:
     explicit TAnnouncer(QWidget* window, std::chrono::milliseconds gap = defaultGap,
         TEventThrottle::Clock clock = TEventThrottle::steadyClock());
 
-    void say(const QString& message);
+    static constexpr int summedUpAtMost = 3;
+
+    // `mustBeHeard` false: a passing state (a choice at 1 ms) that a newer
+    // message may stand in for; it is then only counted.
+    void say(const QString& message, bool mustBeHeard = true);
 
     // The message most recently sent and how many were, for the window's tests.
     const QString& lastSent() const { return lastSent_; }
@@ -54,9 +61,13 @@ public:
 
 private:
     void send();
+    QString summaryOfDropped() const;
 
     TAnnouncementArea* area_;
     QString pending_;
+    bool pendingMustBeHeard_ = false;
+    QStringList dropped_; // messages that had to be heard, given way
+    int droppedOthers_ = 0;
     QString lastSent_;
     int sentCount_ = 0;
     TThrottledSender sender_;

@@ -52,7 +52,8 @@ public:
         state.selectable = row_ >= 0;
         state.focusable = row_ >= 0;
         state.selected = isSelected();
-        state.focused = state.selected && row_ == owner()->currentRow() && owner()->hasFocus();
+        state.focused = state.selected && row_ == owner()->currentRow() && column_ == owner()->currentColumn()
+            && owner()->hasFocus();
         state.invisible = row_ >= 0 && !owner()->cellRect(row_, column_).isValid();
         return state;
     }
@@ -170,7 +171,8 @@ QAccessibleInterface* TAccessibleLogView::childAt(int x, int y) const
 
 QAccessibleInterface* TAccessibleLogView::focusChild() const
 {
-    return view()->hasFocus() && view()->currentRow() >= 0 ? cellAt(view()->currentRow(), 0) : nullptr;
+    return view()->hasFocus() && view()->currentRow() >= 0 ? cellAt(view()->currentRow(), view()->currentColumn())
+                                                           : nullptr;
 }
 
 int TAccessibleLogView::selectedRowCount() const

@@ -68,8 +68,8 @@ public:
     }
     QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return band_; }
-    int rowIndex() const override { return lane_; }
+    int columnIndex() const override { return lane_; }
+    int rowIndex() const override { return band_; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
@@ -100,31 +100,35 @@ QString TAccessibleTimeline::text(QAccessible::Text type) const
 {
     if (type == QAccessible::Name)
         return QStringLiteral("Диаграмма");
-    if (type == QAccessible::Description)
-        return timeline()->ticks() > 0 ? QStringLiteral("последний такт %1").arg(timeline()->ticks()) : QString();
+    if (type == QAccessible::Description) {
+        if (timeline()->ticks() == 0)
+            return {};
+        const QString last = QStringLiteral("последний такт %1").arg(timeline()->ticks());
+        return timeline()->finishedAtTick() > 0 ? last + QStringLiteral("; ") + timeline()->finishedText() : last;
+    }
     return QAccessibleWidget::text(type);
 }
 
 int TAccessibleTimeline::rowCount() const
 {
-    return timeline()->lanes();
+    return timeline()->bands();
 }
 
 int TAccessibleTimeline::columnCount() const
 {
-    return timeline()->bands();
+    return timeline()->lanes();
 }
 
 // Capped where a long run at the finest zoom would pass the int range.
 int TAccessibleTimeline::childIndex(const TTimelineView& timeline, int lane, int band)
 {
-    const long long index = static_cast<long long>(lane) * timeline.bands() + band;
+    const long long index = static_cast<long long>(band) * timeline.lanes() + lane;
     return static_cast<int>(std::min<long long>(index, std::numeric_limits<int>::max()));
 }
 
 int TAccessibleTimeline::childCount() const
 {
-    return childIndex(*timeline(), rowCount(), 0);
+    return childIndex(*timeline(), 0, rowCount());
 }
 
 QAccessibleInterface* TAccessibleTimeline::cellAt(int row, int column) const
@@ -134,7 +138,7 @@ QAccessibleInterface* TAccessibleTimeline::cellAt(int row, int column) const
     const int zoomLevel = timeline()->zoomLevel();
     cells_.forget([zoomLevel](quint64 key) { return static_cast<int>(key >> 58) != zoomLevel; });
     return cells_.partFor(
-        keyOf(zoomLevel, row, column), [&] { return new TAccessibleTimelineCell(timeline(), row, column); });
+        keyOf(zoomLevel, column, row), [&] { return new TAccessibleTimelineCell(timeline(), column, row); });
 }
 
 QAccessibleInterface* TAccessibleTimeline::child(int index) const
@@ -149,7 +153,7 @@ int TAccessibleTimeline::indexOfChild(const QAccessibleInterface* child) const
     const auto* cell = child ? const_cast<QAccessibleInterface*>(child)->tableCellInterface() : nullptr;
     if (!cell || child->parent() != this)
         return -1;
-    return childIndex(*timeline(), cell->rowIndex(), cell->columnIndex());
+    return childIndex(*timeline(), cell->columnIndex(), cell->rowIndex());
 }
 
 QAccessibleInterface* TAccessibleTimeline::childAt(int x, int y) const
@@ -162,14 +166,14 @@ QAccessibleInterface* TAccessibleTimeline::childAt(int x, int y) const
         if (!rect.isValid())
             return nullptr;
         if (rect.contains(local))
-            return cellAt(lane, band);
+            return cellAt(band, lane);
     }
     return nullptr;
 }
 
 QAccessibleInterface* TAccessibleTimeline::focusChild() const
 {
-    return timeline()->hasFocus() ? cellAt(timeline()->cursorLane(), timeline()->cursorBand()) : nullptr;
+    return timeline()->hasFocus() ? cellAt(timeline()->cursorBand(), timeline()->cursorLane()) : nullptr;
 }
 
 int TAccessibleTimeline::selectedCellCount() const
@@ -179,21 +183,21 @@ int TAccessibleTimeline::selectedCellCount() const
 
 QList<QAccessibleInterface*> TAccessibleTimeline::selectedCells() const
 {
-    QAccessibleInterface* cursor = cellAt(timeline()->cursorLane(), timeline()->cursorBand());
+    QAccessibleInterface* cursor = cellAt(timeline()->cursorBand(), timeline()->cursorLane());
     return cursor ? QList<QAccessibleInterface*> {cursor} : QList<QAccessibleInterface*> {};
-}
-
-QString TAccessibleTimeline::columnDescription(int column) const
-{
-    if (column < 0 || column >= columnCount())
-        return {};
-    const auto [first, last] = timeline()->ticksOfBand(column);
-    return first == last ? QStringLiteral("такт %1").arg(first) : QStringLiteral("такты %1–%2").arg(first).arg(last);
 }
 
 QString TAccessibleTimeline::rowDescription(int row) const
 {
-    return row >= 0 && row < rowCount() ? timeline()->laneName(row) : QString();
+    if (row < 0 || row >= rowCount())
+        return {};
+    const auto [first, last] = timeline()->ticksOfBand(row);
+    return first == last ? QStringLiteral("такт %1").arg(first) : QStringLiteral("такты %1–%2").arg(first).arg(last);
+}
+
+QString TAccessibleTimeline::columnDescription(int column) const
+{
+    return column >= 0 && column < columnCount() ? timeline()->laneName(column) : QString();
 }
 
 void* TAccessibleTimeline::interface_cast(QAccessible::InterfaceType type)

@@ -7,9 +7,12 @@
 class TTimelineView;
 
 // The timeline as assistive technology sees it: a table with a row per
-// lane (task) and a column per tick or band, as zoomed; each cell is named
-// "tick, task, status, time" and read from the log when asked for. Cells
-// are made when asked for and kept while their zoom lasts.
+// tick or band, as zoomed, and a column per lane (task), turned from how it
+// is drawn: a screen reader reads the whole row when the row changes, so a
+// move to the next tick reads that tick's lanes in view, and a move to
+// another lane reads only the cell. Each cell is named "tick, task, status,
+// time" and read from the log when asked for. Cells are made when asked
+// for and kept while their zoom lasts.
 class TAccessibleTimeline : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit TAccessibleTimeline(QWidget* timeline);

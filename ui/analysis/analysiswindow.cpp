@@ -1,16 +1,21 @@
 #include "analysiswindow.h"
 
+#include "analysisexport.h"
 #include "comparisonpage.h"
+#include "filedialogs.h"
 #include "logtablemodel.h"
 #include "logview.h"
 #include "qtext.h"
 #include "startup.h"
 #include "statisticsmodel.h"
+#include "statuscolours.h"
 #include "statuslog.h"
-#include "statuspalette.h"
 #include "taskstatistics.h"
 #include "timelineview.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
@@ -25,13 +30,14 @@ constexpr int statisticsPadding = 16;
 constexpr int taskColumnWidth = 200;
 
 // Each status's colour with the letter the timeline's wide cells carry.
-QString legendText()
+QString legendText(const QColor& background)
 {
     QString legend;
     for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::ready, TTaskStatus::waiting}) {
         const QString word = QString::fromUtf8(statusWord(status));
+        const TStatusColours colours = statusColours(status, background);
         legend += QStringLiteral("<span style=\"background-color:%1; color:%2\">&nbsp;%3&nbsp;</span> %4&nbsp;&nbsp; ")
-                      .arg(toQString(statusFill(status).hex()), toQString(statusInk(status).hex()), word.left(1), word);
+                      .arg(colours.fill.name(), colours.ink.name(), word.left(1), word);
     }
     return legend + QStringLiteral("пусто — задачи не было в списке");
 }
@@ -46,9 +52,11 @@ TAnalysisWindow::TAnalysisWindow(TSession& session, const TTaskStatistics& stati
     setObjectName(QStringLiteral("analysisWindow"));
     setWindowTitle(QStringLiteral("Диаграмма и статистика"));
     createViews();
+    createExportActions();
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(refreshPeriodMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &TAnalysisWindow::refresh);
+    setMinimumSize(leastSize);
     resize(960, 640);
     session_.addObserver(this);
 }
@@ -79,11 +87,11 @@ void TAnalysisWindow::createViews()
     cellLine_ = new QLabel;
     cellLine_->setObjectName(QStringLiteral("cellLine"));
     cellLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* legend = new QLabel(legendText());
-    legend->setObjectName(QStringLiteral("legend"));
-    legend->setTextFormat(Qt::RichText);
+    legend_ = new QLabel(legendText(palette().color(QPalette::Base)));
+    legend_->setObjectName(QStringLiteral("legend"));
+    legend_->setTextFormat(Qt::RichText);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(legend);
+    layout->addWidget(legend_);
     layout->addWidget(splitter, 1);
     layout->addWidget(cellLine_);
     connect(timeline_, &TTimelineView::cellDescribed, cellLine_, &QLabel::setText);
@@ -140,9 +148,25 @@ void TAnalysisWindow::refresh()
         comparisonPage_->refresh();
 }
 
-void TAnalysisWindow::placeBeside(const QRect& frame)
+void TAnalysisWindow::placeBeside(const QRect& frame, bool shrinkToFit)
 {
-    move(::placeBeside(frame, frameGeometry().size(), screen()->availableGeometry()));
+    const QRect available = screen()->availableGeometry();
+    if (shrinkToFit)
+        shrinkToRoomBelow(frame, available);
+    move(::placeBeside(frame, frameGeometry().size(), available));
+}
+
+void TAnalysisWindow::shrinkToRoomBelow(const QRect& frame, const QRect& available)
+{
+    constexpr int gap = 8;
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize whole = frameGeometry().size();
+    if (frame.right() + gap + whole.width() <= available.right()
+        || frame.bottom() + gap + whole.height() <= available.bottom())
+        return;
+    const int roomBelow = available.bottom() - frame.bottom() - gap - decoration.height();
+    if (roomBelow >= leastSize.height())
+        resize(std::min(width(), available.width() - decoration.width()), std::min(height(), roomBelow));
 }
 
 void TAnalysisWindow::showAndRaise()
@@ -152,10 +176,87 @@ void TAnalysisWindow::showAndRaise()
     activateWindow();
 }
 
+void TAnalysisWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && legend_)
+        legend_->setText(legendText(palette().color(QPalette::Base)));
+}
+
 void TAnalysisWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refresh();
+}
+
+void TAnalysisWindow::createExportActions()
+{
+    auto* chart = new QAction(QStringLiteral("Сохранить диаграмму…"), this);
+    chart->setShortcut(QKeySequence::Save);
+    auto* statistics = new QAction(QStringLiteral("Сохранить статистику…"), this);
+    statistics->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    for (QAction* action : {chart, statistics}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        for (QWidget* view : std::initializer_list<QWidget*> {timeline_, logView_, statisticsView_}) {
+            view->addAction(action);
+            view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        }
+    }
+    connect(chart, &QAction::triggered, this, &TAnalysisWindow::saveChart);
+    connect(statistics, &QAction::triggered, this, &TAnalysisWindow::saveStatistics);
+}
+
+void TAnalysisWindow::saveChart()
+{
+    QWidget* focused = QApplication::focusWidget();
+    const QString path = chooseFileToSave(this, QStringLiteral("Сохранить диаграмму"),
+        {{QStringLiteral("Диаграмма SVG (*.svg)"), QStringLiteral("svg")},
+            {QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png")}});
+    giveFocusBack(focused);
+    if (!path.isEmpty())
+        saveChartTo(path);
+}
+
+void TAnalysisWindow::saveStatistics()
+{
+    QWidget* focused = QApplication::focusWidget();
+    const QString path = chooseFileToSave(this, QStringLiteral("Сохранить статистику"),
+        {{QStringLiteral("Таблица TSV (*.tsv)"), QStringLiteral("tsv")},
+            {QStringLiteral("Таблица CSV (*.csv)"), QStringLiteral("csv")}});
+    giveFocusBack(focused);
+    if (!path.isEmpty())
+        saveStatisticsTo(path);
+}
+
+void TAnalysisWindow::saveChartTo(const QString& path)
+{
+    exportTo(path, QStringLiteral("диаграмму"), [&](const std::string& journal) { exportChart(journal, path); });
+}
+
+void TAnalysisWindow::saveStatisticsTo(const QString& path)
+{
+    exportTo(path, QStringLiteral("статистику"), [&](const std::string& journal) { exportStatistics(journal, path); });
+}
+
+// Runs on Qt's stack, so nothing may be thrown past it.
+template <class Export> void TAnalysisWindow::exportTo(const QString& path, const QString& what, Export&& write)
+{
+    QString failure;
+    try {
+        write(links_.journal ? links_.journal() : std::string());
+    } catch (const std::bad_alloc&) {
+        failure = QStringLiteral("недостаточно памяти");
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!failure.isEmpty()) {
+        if (links_.reportError)
+            links_.reportError(QStringLiteral("Не удалось сохранить %1 «%2»: %3").arg(what, path, failure));
+        return;
+    }
+    if (links_.say)
+        links_.say(QStringLiteral("Сохранено: %1").arg(QFileInfo(path).fileName()));
 }
 
 void TAnalysisWindow::selectRowsOfTicks(int firstTick, int lastTick)
@@ -168,4 +269,9 @@ void TAnalysisWindow::selectRowsOfTicks(int firstTick, int lastTick)
     refresh();
     tabs_->setCurrentWidget(logView_);
     logView_->selectRows(TLogTableModel::modelRowOf(first), TLogTableModel::modelRowOf(end - 1));
+    if (links_.say) {
+        const QString ticks = firstTick == lastTick ? QStringLiteral("такт %1").arg(firstTick)
+                                                    : QStringLiteral("такты %1–%2").arg(firstTick).arg(lastTick);
+        links_.say(QStringLiteral("Выбраны строки журнала: %1, %2").arg(end - first).arg(ticks));
+    }
 }

@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
 class QLabel;
 class QTabWidget;
 class QTableView;
@@ -29,6 +32,16 @@ class TAnalysisWindow : public QWidget, private TSessionObserver {
     Q_OBJECT
 public:
     static constexpr int refreshPeriodMs = 16;
+    // The least it can be made: a few lanes, the tabs' headers and a row.
+    static constexpr QSize leastSize {400, 160};
+
+    // What the window takes from the main one: the run's journal, which its
+    // exports replay; a word to the screen reader; an error box.
+    struct TLinks {
+        std::function<std::string()> journal;
+        std::function<void(const QString&)> say;
+        std::function<void(const QString&)> reportError;
+    };
 
     // With `comparison`, a page "Сравнение" shows the run under every algorithm.
     // With `history` too, the page can replay the run under new settings.
@@ -41,9 +54,21 @@ public:
     // Moves the window beside `frame` (right of it, else below, else where
     // it covers the least of it), wholly onto the screen's available area,
     // for when the window system leaves placement to the program.
-    void placeBeside(const QRect& frame);
+    // With `shrinkToFit` (a projector's layout), a window that has room
+    // neither right of `frame` nor below it is first made smaller to take
+    // the room below, when that is at least its least size.
+    void placeBeside(const QRect& frame, bool shrinkToFit = false);
     // Opens the window, or brings it to the front.
     void showAndRaise();
+    void setLinks(TLinks links) { links_ = std::move(links); }
+
+    // Ctrl+S "Сохранить диаграмму…" (SVG or PNG) and Ctrl+Shift+S
+    // "Сохранить статистику…" (TSV or CSV), in the views' context menus too:
+    // the replay tool's --chart and --stats of the run's journal.
+    void saveChart();
+    void saveStatistics();
+    void saveChartTo(const QString& path);
+    void saveStatisticsTo(const QString& path);
     bool refreshPending() const { return refreshTimer_.isActive(); }
 
     TTimelineView& timeline() { return *timeline_; }
@@ -57,6 +82,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A new system palette: the legend's colours follow it, as the views' do.
+    void changeEvent(QEvent* event) override;
 
 private:
     void applied(const TSession& session, const TCommand& command) override;
@@ -65,6 +92,9 @@ private:
     void createViews();
     QTableView* createStatisticsView();
     void selectRowsOfTicks(int firstTick, int lastTick);
+    void createExportActions();
+    void shrinkToRoomBelow(const QRect& frame, const QRect& available);
+    template <class Export> void exportTo(const QString& path, const QString& what, Export&& write);
 
     TSession& session_;
     const TTaskStatistics& statistics_;
@@ -75,7 +105,9 @@ private:
     QTableView* statisticsView_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLabel* cellLine_ = nullptr;
+    QLabel* legend_ = nullptr;
     QTimer refreshTimer_;
+    TLinks links_;
     TComparison* comparison_ = nullptr;
     std::function<std::vector<TCommand>()> history_;
     TComparisonPage* comparisonPage_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "comparisonmodel.h"
 #include "comparisontimelinemodel.h"
+#include "quietscrolling.h"
 
 #include "comparison.h"
 #include "mlfqoptions.h"
@@ -101,7 +102,11 @@ TComparisonPage::TComparisonPage(const TStatusLog& log, const TTaskStatistics& s
     layout->addWidget(hint);
     layout->addWidget(levelLegend_);
     layout->addWidget(timeline_, 1);
+    quietScrolling_ = std::make_unique<TQuietScrolling>(
+        std::vector {timeline_->horizontalScrollBar(), timeline_->verticalScrollBar(), table_->verticalScrollBar()});
 }
+
+TComparisonPage::~TComparisonPage() = default;
 
 QWidget* TComparisonPage::createMlfqSettings()
 {
@@ -220,10 +225,12 @@ void TComparisonPage::refresh()
 {
     QScrollBar* bar = timeline_->horizontalScrollBar();
     const bool followsNewest = bar->value() == bar->maximum();
-    model_->refresh();
-    timelineModel_->refresh();
-    if (followsNewest)
-        bar->setValue(bar->maximum());
+    quietScrolling_->update([&] {
+        model_->refresh();
+        timelineModel_->refresh();
+        if (followsNewest)
+            bar->setValue(bar->maximum());
+    });
 }
 
 void TComparisonPage::startOver()

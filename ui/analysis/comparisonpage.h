@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -15,6 +16,7 @@ class QTableView;
 class TComparison;
 class TComparisonModel;
 class TComparisonTimelineModel;
+class TQuietScrolling;
 class TStatusLog;
 class TTaskStatistics;
 
@@ -31,6 +33,7 @@ public:
 
     TComparisonPage(const TStatusLog& log, const TTaskStatistics& statistics, TComparison& comparison,
         THistory history = {}, QWidget* parent = nullptr);
+    ~TComparisonPage() override;
 
     void refresh();
     void startOver();
@@ -70,4 +73,7 @@ private:
     QCheckBox* unblockToFront_ = nullptr;
     QLabel* settingsMessage_ = nullptr;
     QLabel* levelLegend_ = nullptr;
+    // Refreshed at every frame of a run: what its views tell assistive
+    // technology meanwhile is held back, the scroll bars told twice a second.
+    std::unique_ptr<TQuietScrolling> quietScrolling_;
 };

@@ -1,18 +1,13 @@
 #include "logtablemodel.h"
 
 #include "qtext.h"
+#include "statuscolours.h"
 #include "statuslog.h"
-#include "statuspalette.h"
 #include "taskstatistics.h"
 
 #include <QColor>
-
-namespace {
-QColor colourOf(TRgb rgb)
-{
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
-} // namespace
+#include <QGuiApplication>
+#include <QPalette>
 
 TLogTableModel::TLogTableModel(const TStatusLog& log, const TTaskStatistics& statistics, QObject* parent)
     : QAbstractTableModel(parent), log_(log), statistics_(statistics), announcedRows_(log.rowCount() - 1)
@@ -51,7 +46,7 @@ QString TLogTableModel::nameText(int id) const
 
 QColor TLogTableModel::statusColour(int modelRow) const
 {
-    return colourOf(statusFill(log_.statusAt(logRowOf(modelRow))));
+    return statusColours(log_.statusAt(logRowOf(modelRow)), QGuiApplication::palette().color(QPalette::Base)).fill;
 }
 
 QVariant TLogTableModel::data(const QModelIndex& index, int role) const

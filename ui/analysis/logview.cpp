@@ -3,6 +3,7 @@
 #include "accessiblefactory.h"
 #include "logtablemodel.h"
 #include "qtext.h"
+#include "quietscrolling.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,9 +41,12 @@ TLogView::TLogView(TLogTableModel& model, QWidget* parent) : QAbstractScrollArea
     setObjectName(QStringLiteral("logView"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
+    quietScrolling_ = std::make_unique<TQuietScrolling>(std::vector {verticalScrollBar(), horizontalScrollBar()});
     rowHeight_ = fontMetrics().height() + 6;
     startOver();
 }
+
+TLogView::~TLogView() = default;
 
 int TLogView::rowCount() const
 {
@@ -126,9 +130,11 @@ void TLogView::refresh()
     if (!model_.refresh())
         return;
     widenForNewTexts();
-    updateScrollBars();
-    if (following)
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    quietScrolling_->update([&] {
+        updateScrollBars();
+        if (following)
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    });
     viewport()->update();
     announceRows(this, true, firstNew, rowCount() - 1);
 }
@@ -239,6 +245,9 @@ void TLogView::paintRow(QPainter& painter, const QFontMetrics& metrics, int row)
     if (row == current_ && hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
         painter.drawRect(line.adjusted(0, 0, -1, -1));
+        const QRect cell = cellRect(row, currentColumn_);
+        if (cell.isValid())
+            painter.drawRect(cell.adjusted(1, 1, -2, -2));
     }
 }
 
@@ -317,15 +326,19 @@ void TLogView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down: moveCurrent(current_ + 1, extend); break;
     case Qt::Key_PageUp: moveCurrent(row - fullyVisibleRows(), extend); break;
     case Qt::Key_PageDown: moveCurrent(row + fullyVisibleRows(), extend); break;
+    case Qt::Key_Left: moveCurrentColumn(currentColumn_ - 1); break;
+    case Qt::Key_Right: moveCurrentColumn(currentColumn_ + 1); break;
     case Qt::Key_Home:
         if (!control)
-            return QAbstractScrollArea::keyPressEvent(event);
-        moveCurrent(0, extend);
+            moveCurrentColumn(0);
+        else
+            moveCurrent(0, extend);
         break;
     case Qt::Key_End:
         if (!control)
-            return QAbstractScrollArea::keyPressEvent(event);
-        moveCurrent(rowCount() - 1, extend);
+            moveCurrentColumn(columnCount - 1);
+        else
+            moveCurrent(rowCount() - 1, extend);
         break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
@@ -368,11 +381,29 @@ bool TLogView::viewportEvent(QEvent* event)
     return true;
 }
 
+// The columns stay in view as the horizontal scroll bar shows them; the
+// cell is told with its column's header.
+void TLogView::moveCurrentColumn(int column)
+{
+    if (current_ < 0)
+        moveCurrent(0, false);
+    currentColumn_ = std::clamp(column, 0, columnCount - 1);
+    const int left = columnLeft(currentColumn_);
+    const int right = left + columnWidth(currentColumn_);
+    QScrollBar* bar = horizontalScrollBar();
+    if (left < bar->value())
+        bar->setValue(left);
+    else if (right > bar->value() + viewport()->width())
+        bar->setValue(right - viewport()->width());
+    viewport()->update();
+    announceCurrent();
+}
+
 void TLogView::announceCurrent()
 {
     if (current_ < 0)
         return;
-    const int child = current_ * columnCount;
+    const int child = current_ * columnCount + currentColumn_;
     announce(this, QAccessible::Selection, child);
     if (hasFocus())
         announce(this, QAccessible::Focus, child);

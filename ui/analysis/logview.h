@@ -3,7 +3,9 @@
 #include <QAbstractScrollArea>
 
 #include <array>
+#include <memory>
 
+class TQuietScrolling;
 class TLogTableModel;
 
 // The status log, readable: every row with the tick it was written in, a
@@ -23,6 +25,7 @@ public:
     static constexpr int columnCount = 5;
 
     explicit TLogView(TLogTableModel& model, QWidget* parent = nullptr);
+    ~TLogView() override;
 
     TLogTableModel& model() const { return model_; }
     int rowCount() const;
@@ -46,6 +49,9 @@ public:
     // The selected rows, first and last; {-1, -1} when none is.
     std::pair<int, int> selection() const;
     int currentRow() const { return current_; }
+    // The cell a screen reader is on in the current row: Left, Right,
+    // Home and End move it.
+    int currentColumn() const { return currentColumn_; }
     // Selects rows `first` to `last`, the first current, and shows them.
     void selectRows(int first, int last);
     // The selected rows, one line each, cells separated by tabs; a tab,
@@ -78,6 +84,7 @@ private:
     void paintHeader(QPainter& painter);
     void paintRow(QPainter& painter, const QFontMetrics& metrics, int row);
     void announceCurrent();
+    void moveCurrentColumn(int column);
 
     TLogTableModel& model_;
     std::array<int, columnCount> widths_ {};
@@ -85,4 +92,6 @@ private:
     int measuredNames_ = 0;
     int anchor_ = -1;
     int current_ = -1;
+    int currentColumn_ = 0;
+    std::unique_ptr<TQuietScrolling> quietScrolling_;
 };

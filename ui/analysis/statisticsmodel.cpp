@@ -87,9 +87,15 @@ QVariant TStatisticsModel::data(const QModelIndex& index, int role) const
     }
 }
 
+// A row's header is its task's name (the view hides it), so that a screen
+// reader names the task first when it reads a row or a cell of it.
 QVariant TStatisticsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns)
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section >= 0 && section < rowCount() ? data(index(section, taskColumn)) : QVariant();
+    if (section < 0 || section >= columns)
         return {};
     return QString::fromUtf8(headers[section]);
 }

@@ -3,7 +3,8 @@
 #include "accessiblefactory.h"
 #include "accessibletimeline.h"
 #include "qtext.h"
-#include "statuspalette.h"
+#include "quietscrolling.h"
+#include "statuscolours.h"
 #include "taskstatistics.h"
 
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -26,11 +28,6 @@ constexpr int widestLabel = 180;
 constexpr int labelPadding = 8;
 constexpr int axisLabelSpacing = 64;
 const QColor newestMarkerColour(0xc0, 0x10, 0x10);
-
-QColor colourOf(TRgb rgb)
-{
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
 
 QString letterOf(TTaskStatus status)
 {
@@ -53,8 +50,11 @@ TTimelineView::TTimelineView(
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    quietScrolling_ = std::make_unique<TQuietScrolling>(std::vector {horizontalScrollBar(), verticalScrollBar()});
     startOver();
 }
+
+TTimelineView::~TTimelineView() = default;
 
 int TTimelineView::zoomLevels()
 {
@@ -126,11 +126,48 @@ void TTimelineView::refresh()
     lanes_ = static_cast<int>(statistics_.records().size());
     if (lanes_ != lanesBefore)
         updateLabelWidth(lanesBefore);
-    updateScrollBars();
-    if (following)
-        horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+    finishedAtTick_ = tickAllLeft();
+    quietScrolling_->update([&] {
+        updateScrollBars();
+        follow(following);
+    });
     viewport()->update();
     announceNewestTick(bandsBefore);
+}
+
+int TTimelineView::tickAllLeft() const
+{
+    int last = 0;
+    for (const TTaskRecord& record : statistics_.records()) {
+        if (!record.leftAtTick)
+            return 0;
+        last = std::max(last, *record.leftAtTick);
+    }
+    return last;
+}
+
+// Following the newest tick stops at the end of the run, on its last tick,
+// and takes up again when a task is added, unless the user scrolled away.
+void TTimelineView::follow(bool following)
+{
+    QScrollBar* bar = horizontalScrollBar();
+    if (finishedAtTick_ > 0) {
+        if (following) {
+            bar->setValue(std::clamp(bandOfTick(finishedAtTick_) - visibleBands() + 2, 0, bar->maximum()));
+            followAfterFinish_ = true;
+            heldBand_ = bar->value();
+        } else if (bar->value() != heldBand_)
+            followAfterFinish_ = false;
+        return;
+    }
+    const bool resume = std::exchange(followAfterFinish_, false) && bar->value() == heldBand_;
+    if (following || resume)
+        bar->setValue(bar->maximum());
+}
+
+QString TTimelineView::finishedText() const
+{
+    return finishedAtTick_ > 0 ? QStringLiteral("Все задачи завершены на такте %1").arg(finishedAtTick_) : QString();
 }
 
 // Assistive technology hears of the new ticks at most twice a second: more
@@ -139,12 +176,8 @@ void TTimelineView::announceNewestTick(int bandsBefore)
 {
     if (!QAccessible::isActive() || ticks_ == 0)
         return;
-    if (bands() > bandsBefore) {
-        QAccessibleTableModelChangeEvent columns(this, QAccessibleTableModelChangeEvent::ColumnsInserted);
-        columns.setFirstColumn(bandsBefore);
-        columns.setLastColumn(bands() - 1);
-        QAccessible::updateAccessibility(&columns);
-    }
+    if (bands() > bandsBefore)
+        announceRows(this, true, bandsBefore, bands() - 1);
     newestTickAnnouncer_.request();
 }
 
@@ -162,6 +195,8 @@ void TTimelineView::startOver()
 {
     ticks_ = 0;
     lanes_ = 0;
+    finishedAtTick_ = 0;
+    followAfterFinish_ = false;
     labelWidth_ = narrowestLabel;
     cursorLane_ = 0;
     cursorBand_ = 0;
@@ -255,6 +290,7 @@ void TTimelineView::paintEvent(QPaintEvent*)
             paintBand(painter, band, firstLane, bandCells_);
     }
     paintNewestMarker(painter);
+    paintFinished(painter);
     paintCursor(painter);
     paintLabels(painter, firstLane, lastLane);
     paintAxis(painter, firstBand, lastBand);
@@ -269,9 +305,10 @@ void TTimelineView::paintBand(QPainter& painter, int band, int firstLane, std::s
         if (!cells[i].listed)
             continue;
         const QRect rect = cellRect(firstLane + static_cast<int>(i), band).adjusted(0, 1, -gap, -1);
-        painter.fillRect(rect, colourOf(statusFill(cells[i].status)));
+        const TStatusColours colours = statusColours(cells[i].status, palette().color(QPalette::Base));
+        painter.fillRect(rect, colours.fill);
         if (zoom().cellWidth >= letteredWidth) {
-            painter.setPen(colourOf(statusInk(cells[i].status)));
+            painter.setPen(colours.ink);
             painter.drawText(rect, Qt::AlignCenter, letterOf(cells[i].status));
         }
     }
@@ -314,6 +351,20 @@ void TTimelineView::paintNewestMarker(QPainter& painter)
         return;
     const int x = bandLeft(band) + zoom().cellWidth - 1;
     painter.fillRect(x - 1, axisHeight, 2, viewport()->height() - axisHeight, newestMarkerColour);
+}
+
+// After the last tick of the run, where the lanes are empty.
+void TTimelineView::paintFinished(QPainter& painter)
+{
+    if (finishedAtTick_ == 0)
+        return;
+    const int x = bandLeft(bandOfTick(finishedAtTick_) + 1);
+    if (x >= viewport()->width())
+        return;
+    painter.fillRect(x, axisHeight, 1, viewport()->height() - axisHeight, palette().color(QPalette::Text));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QRect(std::max(x, labelWidth_) + labelPadding, axisHeight, viewport()->width(), laneHeight),
+        Qt::AlignLeft | Qt::AlignVCenter, finishedText());
 }
 
 // Around the cell, not inside it, so that a narrow cell keeps its colour.

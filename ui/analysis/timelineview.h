@@ -3,10 +3,14 @@
 #include "timelinecells.h"
 
 #include "eventthrottle.h"
+
 #include <QAbstractScrollArea>
+
+#include <memory>
 
 #include <vector>
 
+class TQuietScrolling;
 class TTaskStatistics;
 class TStatusLog;
 
@@ -33,6 +37,7 @@ public:
     // `clock` times the announcements of the newest tick (a test sets its own).
     TTimelineView(const TStatusLog& log, const TTaskStatistics& statistics, QWidget* parent = nullptr,
         TEventThrottle::Clock clock = TEventThrottle::steadyClock());
+    ~TTimelineView() override;
 
     // Takes up the ticks and lanes the run gained; keeps the newest tick
     // in view when it was in view.
@@ -53,6 +58,12 @@ public:
     int firstVisibleBand() const;
     int firstVisibleLane() const;
     bool followsNewest() const;
+    // The tick on which the last listed task left the list, once every task
+    // has left it; 0 while one is listed or none was added. Ticks after it
+    // are empty: the view then stays on it and says so, until a task is added.
+    int finishedAtTick() const { return finishedAtTick_; }
+    // "Все задачи завершены на такте N", or empty.
+    QString finishedText() const;
     // The ticks of a band, first and last.
     std::pair<int, int> ticksOfBand(int band) const;
     int bandOfTick(int tick) const;
@@ -100,6 +111,9 @@ private:
     void paintBand(QPainter& painter, int band, int firstLane, std::span<TTimelineCell> cells);
     void paintNewestMarker(QPainter& painter);
     void paintCursor(QPainter& painter);
+    void paintFinished(QPainter& painter);
+    int tickAllLeft() const;
+    void follow(bool following);
 
     const TStatusLog& log_;
     const TTaskStatistics& statistics_;
@@ -107,9 +121,13 @@ private:
     int ticks_ = 0;
     int lanes_ = 0;
     int labelWidth_ = 0;
+    int finishedAtTick_ = 0;
+    bool followAfterFinish_ = false;
+    int heldBand_ = 0; // where the view stopped at the end of the run
     int zoomLevel_ = defaultZoomLevel;
     int cursorLane_ = 0;
     int cursorBand_ = 0;
     mutable std::vector<TTimelineCell> bandCells_;
     TThrottledSender newestTickAnnouncer_;
+    std::unique_ptr<TQuietScrolling> quietScrolling_;
 };
