@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+} // namespace
+
 std::string notRegularReason(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -34,8 +36,6 @@ std::string notRegularReason(mode_t mode)
         what = "это сокет";
     return std::string(what) + ", а открыть можно только обычный файл";
 }
-
-} // namespace
 
 TScenarioInput::TScenarioInput(const std::string& path, TSources sources)
     : source_(path == "-" && sources == TSources::anyReadable ? "<stdin>" : path)

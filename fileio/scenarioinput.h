@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 // The scenario a run reads: a file, or standard input for "-". It is read
 // a line at a time, and every line is checked (TScenarioCheck: it reads,
@@ -12,6 +13,9 @@
 // that changes between two readings still cannot pass a limit. A UTF-8
 // byte-order mark before the first line is skipped. Every failure throws
 // TReplayFailure (replayUnreadable) with "SOURCE:LINE: reason".
+// Why a file of this mode is not opened: a folder, a FIFO, a device, a socket.
+std::string notRegularReason(mode_t mode);
+
 class TScenarioInput {
 public:
     // What may be read: the tool takes any readable file or stream; the

@@ -1,5 +1,7 @@
 #include "mlfqpolicy.h"
 
+#include "russianplural.h"
+
 #include <deque>
 #include <vector>
 
@@ -19,11 +21,7 @@ struct TMlfqState {
 
 std::string ticksWord(int count)
 {
-    const int tens = count % 100;
-    const int ones = count % 10;
-    if (tens >= 11 && tens <= 14)
-        return "тактов";
-    return ones == 1 ? "такт" : ones >= 2 && ones <= 4 ? "такта" : "тактов";
+    return pluralForm(count, "такт", "такта", "тактов");
 }
 
 std::string listText(const std::vector<int>& list)
@@ -121,9 +119,11 @@ public:
         const int level = state.level + 1;
         return "уровень " + std::to_string(level) + " из " + std::to_string(options_.levels)
             + ", первая в самой верхней непустой очереди; осталось " + std::to_string(state.sliceLeft) + " из "
-            + std::to_string(options_.quantumAt(state.level)) + " тактов кванта и "
-            + std::to_string(state.allotmentLeft) + " из " + std::to_string(options_.allotmentAt(state.level))
-            + " квантов уровня; " + causeText(state);
+            + std::to_string(options_.quantumAt(state.level)) + " "
+            + pluralForm(options_.quantumAt(state.level), "такта", "тактов", "тактов") + " кванта и "
+            + std::to_string(state.allotmentLeft) + " из " + std::to_string(options_.allotmentAt(state.level)) + " "
+            + pluralForm(options_.allotmentAt(state.level), "кванта", "квантов", "квантов") + " уровня; "
+            + causeText(state);
     }
 
     int level(int lane) const override

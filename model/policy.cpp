@@ -1,6 +1,7 @@
 #include "policy.h"
 
 #include "mlfqpolicy.h"
+#include "russianplural.h"
 
 #include <algorithm>
 #include <deque>
@@ -126,7 +127,7 @@ public:
     explicit TAgingPolicy(int agingTicks)
         : TRankedPolicy({&waited_, agingTicks}, true,
             "каждый такт выполняется задача с наибольшим приоритетом, к которому прибавлено по 1 за каждые "
-                + std::to_string(agingTicks) + " тактов ожидания; вытесняет только строго больший")
+                + countOf(agingTicks, "такт", "такта", "тактов") + " ожидания; вытесняет только строго больший")
     {
     }
 
@@ -176,8 +177,8 @@ public:
     void runCut(int lane) override { queue_.push_back(lane); }
     std::string reason() const override
     {
-        return "задачи выполняются по очереди в порядке прихода, не дольше " + std::to_string(quantum_)
-            + " тактов подряд, затем в конец очереди";
+        return "задачи выполняются по очереди в порядке прихода, не дольше " + std::to_string(quantum_) + " "
+            + pluralForm(quantum_, "такта", "тактов", "тактов") + " подряд, затем в конец очереди";
     }
 
 private:

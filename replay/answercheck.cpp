@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -207,19 +208,26 @@ std::map<int, TName> readTwoColumns(const std::vector<std::string_view>& lines, 
 {
     std::map<int, TName> given;
     int lastTick = 0;
+    bool firstLine = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        if (line.find_first_not_of(" \t") == std::string_view::npos)
+        const std::size_t start = lines[i].find_first_not_of(" \t");
+        if (start == std::string_view::npos)
             continue;
+        const std::string_view line = lines[i].substr(start);
+        const bool mayBeHeader = std::exchange(firstLine, false);
         const std::size_t digits = line.find_first_not_of("0123456789");
         const std::string_view number = line.substr(0, digits);
-        if (number.empty() || number.size() > 9) {
-            if (i == 0)
+        if (number.empty()) {
+            if (mayBeHeader)
                 continue; // a header
             throw TUnreadable {terminalText(source, 200) + ":" + std::to_string(i + 1)
                 + ": ожидается номер такта: " + terminalText(line, 60)};
         }
-        const int tick = std::stoi(std::string(number));
+        const std::string_view significant = number.substr(std::min(number.find_first_not_of('0'), number.size()));
+        if (significant.size() > 9)
+            throw TUnreadable {
+                terminalText(source, 200) + ":" + std::to_string(i + 1) + ": номер такта больше 999999999"};
+        const int tick = significant.empty() ? 0 : std::stoi(std::string(significant));
         if (tick <= lastTick)
             throw TUnreadable {
                 terminalText(source, 200) + ":" + std::to_string(i + 1) + ": такты должны идти по возрастанию"};
@@ -468,7 +476,9 @@ void countCells(TAnswerVerdict& verdict, const std::vector<std::vector<std::stri
     }
 }
 
-TAnswerVerdict checkStatistics(const std::vector<std::string_view>& lines, const TExpected& expected)
+// `skipped`: the blank lines before the answer's first, for the line numbers.
+TAnswerVerdict checkStatistics(
+    const std::vector<std::string_view>& lines, const TExpected& expected, std::size_t skipped)
 {
     const std::vector<std::vector<std::string>> rows = statisticsWanted(lines, expected);
     const std::vector<std::string>& header = rows[0];
@@ -491,8 +501,8 @@ TAnswerVerdict checkStatistics(const std::vector<std::string_view>& lines, const
                 detail = "столбец «" + header[std::min(cell, header.size() - 1)] + "»: ожидается "
                     + terminalText(want[cell], 60) + ", в ответе " + terminalText(mine, 60);
         }
-        verdict.report
-            = "Расхождение в строке " + std::to_string(row + 1) + ", задача «" + task + "»: " + detail + ".\n";
+        verdict.report = "Расхождение в строке " + std::to_string(skipped + row + 1) + ", задача «" + task
+            + "»: " + detail + ".\n";
         break;
     }
     for (std::size_t row = 1; !verdict.matches && row < lines.size(); ++row) {
@@ -580,13 +590,18 @@ TAnswerVerdict checkAgainst(std::string_view answer, const std::string& source, 
     const std::vector<std::string_view> lines = linesOf(answer);
     if (isBlank(lines))
         return emptyAnswer(expected);
-    if (lines[0] == expected.logRow(0)) {
-        TAnswerVerdict verdict = checkLog(lines, expected);
+    // Blank lines before the first are skipped: the form is told by the
+    // first line that holds something.
+    const auto first = std::find_if(lines.begin(), lines.end(),
+        [](std::string_view line) { return line.find_first_not_of(" \t") != std::string_view::npos; });
+    const std::vector<std::string_view> fromFirst(first, lines.end());
+    if (fromFirst[0] == expected.logRow(0)) {
+        TAnswerVerdict verdict = checkLog(fromFirst, expected);
         verdict.form = TAnswerForm::log;
         return settled(verdict);
     }
-    if (isStatisticsHeader(lines[0], expected))
-        return settled(checkStatistics(lines, expected));
+    if (isStatisticsHeader(fromFirst[0], expected))
+        return settled(checkStatistics(fromFirst, expected, static_cast<std::size_t>(first - lines.begin())));
     try {
         return settled(checkTwoColumns(lines, source, expected));
     } catch (const TUnreadable& unreadable) {

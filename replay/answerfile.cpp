@@ -2,10 +2,12 @@
 
 #include "exitstatus.h"
 #include "safetext.h"
+#include "scenarioinput.h"
 #include "systemerror.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,14 +17,28 @@ constexpr std::size_t maxAnswerBytes = std::size_t {256} << 20;
 
 } // namespace
 
-std::string readAnswer(const std::string& path)
+std::string readAnswer(const std::string& path, TAnswerSource source)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool regularOnly = source != TAnswerSource::anyFile;
+    // Opened without waiting, so a FIFO with no writer cannot hang the run.
+    const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)
+        | (source == TAnswerSource::regularNotLink ? O_NOFOLLOW : 0);
+    const int fd = ::open(path.c_str(), flags);
     const auto fail = [&](const std::string& reason) {
         throw TReplayFailure(replayUnreadable, terminalText(path, 200) + ": " + reason);
     };
     if (fd < 0)
         fail(systemReason(errno));
+    if (regularOnly) {
+        struct stat status { };
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            const int error = errno;
+            const std::string reason = S_ISREG(status.st_mode) ? systemReason(error) : notRegularReason(status.st_mode);
+            ::close(fd);
+            fail(reason);
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
     std::string text;
     std::vector<char> buffer(1u << 16);
     for (;;) {

@@ -28,7 +28,8 @@ std::string joined(const std::string& folder, const std::string& name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-// The names of the regular files of a folder, hidden ones left out.
+// The names of the regular files of a folder, hidden ones and symbolic
+// links left out.
 std::vector<std::string> filesOf(const std::string& folder)
 {
     std::error_code error;
@@ -37,7 +38,7 @@ std::vector<std::string> filesOf(const std::string& folder)
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::string name = entries->path().filename().string();
         std::error_code kindError;
-        if (!name.starts_with('.') && entries->is_regular_file(kindError))
+        if (!name.starts_with('.') && std::filesystem::is_regular_file(entries->symlink_status(kindError)))
             names.push_back(name);
     }
     if (error)
@@ -84,8 +85,12 @@ std::map<std::string, TStudent> studentsOf(const std::string& exercises, const s
     return students;
 }
 
-std::string csvField(const std::string& text)
+// A field a spreadsheet would take for a formula (a student's name comes
+// from a file name) is given a leading apostrophe, which it shows as text.
+std::string csvField(const std::string& field)
 {
+    const bool formulaLike = !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string::npos;
+    const std::string text = formulaLike ? "'" + field : field;
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
     std::string out = "\"";
@@ -164,6 +169,25 @@ void writeSummary(std::ostream& out, const std::vector<TClassRow>& rows)
     }
 }
 
+bool sameFolder(const std::filesystem::path& one, const std::string& other)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(one.empty() ? "." : one, other, error) && !error;
+}
+
+// The table is refused in either folder: there it would be taken for an
+// exercise or an answer by the next check.
+void refuseGradesInFolders(const std::string& grades, const std::string& exercises, const std::string& answers)
+{
+    if (grades.empty())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(grades).parent_path();
+    if (sameFolder(folder, exercises))
+        throw TReplayFailure(replayBadArguments, "--grades: " + terminalText(grades, 200) + " в папке упражнений");
+    if (sameFolder(folder, answers))
+        throw TReplayFailure(replayBadArguments, "--grades: " + terminalText(grades, 200) + " в папке ответов");
+}
+
 } // namespace
 
 TAnswerVerdict verdictOfFiles(const std::string& exercise, const std::string& answer)
@@ -172,7 +196,7 @@ TAnswerVerdict verdictOfFiles(const std::string& exercise, const std::string& an
     input.check();
     std::string text;
     try {
-        text = readAnswer(answer);
+        text = readAnswer(answer, TAnswerSource::regularNotLink);
     } catch (const TReplayFailure& failure) {
         return unreadableAnswer(failure.what());
     }
@@ -185,6 +209,7 @@ TAnswerVerdict verdictOfFiles(const std::string& exercise, const std::string& an
 
 int checkClass(const std::string& exercises, const std::string& answers, const std::string& grades)
 {
+    refuseGradesInFolders(grades, exercises, answers);
     const std::map<std::string, TStudent> students = studentsOf(exercises, answers);
     TOutputFile table(grades.empty() ? "-" : grades);
     for (const auto& [student, files] : students) {

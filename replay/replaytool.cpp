@@ -111,7 +111,7 @@ bool forGrader(TResultForm form)
 std::string answerText(const TReplayOptions& options, std::optional<TAnswerVerdict>& unreadable)
 {
     try {
-        return readAnswer(options.expect);
+        return readAnswer(options.expect, TAnswerSource::regularFile);
     } catch (const TReplayFailure& failure) {
         if (options.result == TResultForm::text)
             throw TReplayFailure(replayAnswerUnreadable, failure.what());

@@ -1,3 +1,4 @@
+#include "policy.h"
 #include "policyrun.h"
 #include "scenario.h"
 #include "scenarioplayer.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -243,6 +245,59 @@ private:
     int used_ = 0;
     long clock_ = 0;
 };
+
+// A count in a rule's words takes the Russian form the count asks for.
+struct ReasonCase : test_support::TNamedCase {
+    TPolicyKind kind;
+    TPolicyOptions options;
+    const char* words;
+};
+
+class PolicyReasonCounts : public testing::TestWithParam<ReasonCase> { };
+
+TEST_P(PolicyReasonCounts, TakeTheRussianFormOfTheirCount)
+{
+    const std::unique_ptr<TPolicy> policy = makePolicy(GetParam().kind, GetParam().options);
+    policy->arrived(0);
+    const std::string text = policy->reason() + " | " + policy->whyRuns(0);
+    EXPECT_NE(text.find(GetParam().words), std::string::npos) << text;
+}
+
+TPolicyOptions quantum(int ticks)
+{
+    TPolicyOptions options;
+    options.quantum = ticks;
+    return options;
+}
+
+TPolicyOptions aging(int ticks)
+{
+    TPolicyOptions options;
+    options.agingTicks = ticks;
+    return options;
+}
+
+TPolicyOptions mlfq(int slice, int allotment)
+{
+    TPolicyOptions options;
+    options.mlfq.quanta = {slice};
+    options.mlfq.allotments = {allotment};
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PolicyReasonCounts,
+    testing::Values(ReasonCase {{"RoundRobinOne"}, TPolicyKind::roundRobin, quantum(1), "не дольше 1 такта подряд"},
+        ReasonCase {{"RoundRobinTwo"}, TPolicyKind::roundRobin, quantum(2), "не дольше 2 тактов подряд"},
+        ReasonCase {{"RoundRobinTwentyOne"}, TPolicyKind::roundRobin, quantum(21), "не дольше 21 такта подряд"},
+        ReasonCase {{"AgingOne"}, TPolicyKind::aging, aging(1), "за каждые 1 такт ожидания"},
+        ReasonCase {{"AgingThree"}, TPolicyKind::aging, aging(3), "за каждые 3 такта ожидания"},
+        ReasonCase {{"AgingTen"}, TPolicyKind::aging, aging(10), "за каждые 10 тактов ожидания"},
+        ReasonCase {{"MlfqOnes"}, TPolicyKind::mlfq, mlfq(1, 1), "осталось 1 из 1 такта кванта и 1 из 1 кванта уровня"},
+        ReasonCase {
+            {"MlfqTwos"}, TPolicyKind::mlfq, mlfq(2, 2), "осталось 2 из 2 тактов кванта и 2 из 2 квантов уровня"},
+        ReasonCase {{"MlfqTwentyOne"}, TPolicyKind::mlfq, mlfq(21, 11),
+            "осталось 21 из 21 такта кванта и 11 из 11 квантов уровня"}),
+    test_support::TCaseName());
 
 struct RandomCase : test_support::TNamedCase {
     TPolicyKind kind;

@@ -103,15 +103,49 @@ with tempfile.TemporaryDirectory() as work:
                   f"{login}.scenario is what --generate --seed {login} writes", single)
 
     # A roster line that cannot name a file stops everything before a file is written.
-    for bad, why in [("a/b", "a slash"), ("..", "two dots"), (".hidden", "a leading dot"), ("tab\x01x", "a control"),
-                     ("ivanov", "a repeated login")]:
+    for bad, why, reason in [("a/b", "a slash", "в имени косая черта"),
+                             ("a..b", "two dots inside", "в имени две точки подряд"),
+                             ("..", "two dots first", "имя начинается с точки"),
+                             (".hidden", "a leading dot", "имя начинается с точки"),
+                             ("tab\x01x", "a control", "в имени управляющий символ или не UTF-8"),
+                             ("ivanov", "a repeated login", "это имя уже было выше"),
+                             ("iva\u200bnov", "a zero-width space", "в имени невидимый символ форматирования"),
+                             ("x\u200fy", "a right-to-left mark", "в имени невидимый символ форматирования"),
+                             ("\u202aivanov", "a left-to-right embedding", "в имени невидимый символ форматирования"),
+                             ("vonavi\u202e", "a right-to-left override", "в имени невидимый символ форматирования"),
+                             ("x\u2066y", "a left-to-right isolate", "в имени невидимый символ форматирования"),
+                             ("x\u2069", "a pop directional isolate", "в имени невидимый символ форматирования"),
+                             ("x\ufeffy", "a byte-order mark inside", "в имени невидимый символ форматирования")]:
         with open("bad-roster.txt", "w", encoding="utf-8") as roster:
             roster.write("# Группа\nivanov\n" + bad + "\n")
         result = run("--generate", "3", "--class", "bad-roster.txt", "--output-dir", "refused")
         stderr = result.stderr.decode()
         check(result.returncode == 2 and stderr.count("\n") == 1 and stderr.startswith(
-            "scheduler-replay: ошибка: bad-roster.txt:3: ") and not os.path.exists("refused"),
+            "scheduler-replay: ошибка: bad-roster.txt:3: ") and stderr.endswith(": " + reason + "\n")
+              and not os.path.exists("refused"),
               f"a roster line with {why} is refused naming its line", result)
+
+    # A roster whose one exercise cannot be written (a folder has its name) writes none of them.
+    os.makedirs("blocked-output/bob.scenario")
+    with open("blocked-output/carol.scenario", "w", encoding="utf-8") as kept:
+        kept.write("# kept\n")
+    with open("three.txt", "w", encoding="utf-8") as roster:
+        roster.write("alice\nbob\ncarol\n")
+    result = run("--generate", "3", "--class", "three.txt", "--output-dir", "blocked-output")
+    with open("blocked-output/carol.scenario", encoding="utf-8") as kept:
+        kept_text = kept.read()
+    check(result.returncode == 5 and result.stderr.decode().count("\n") == 1
+          and "bob.scenario" in result.stderr.decode() and not os.path.exists("blocked-output/alice.scenario")
+          and kept_text == "# kept\n", "a roster that cannot be written whole writes nothing", result)
+
+    # A roster with no login is refused, not reported as done.
+    for empty, what in [("", "an empty roster"), ("\ufeff# Группа\n\n  \t\r\n# никого\n", "only comments and blanks")]:
+        with open("empty-roster.txt", "w", encoding="utf-8") as roster:
+            roster.write(empty)
+        result = run("--generate", "3", "--class", "empty-roster.txt", "--output-dir", "nobody")
+        check(result.returncode == 2 and result.stdout == b"" and result.stderr.decode()
+              == "scheduler-replay: ошибка: empty-roster.txt: в списке нет ни одного имени\n"
+              and not os.path.exists("nobody"), f"{what} is refused", result)
 
     os.mkdir("answers")
     single_rows = {}
@@ -258,6 +292,56 @@ with tempfile.TemporaryDirectory() as work:
     stdout_table = run("--check-class", "exercises", "answers")
     check(stdout_table.returncode == 0 and list(csv.reader(io.StringIO(stdout_table.stdout.decode(), newline=""))) == rows,
           "the table on standard output without --grades", stdout_table)
+
+    # A name a spreadsheet would take for a formula is written as text, with an apostrophe.
+    os.makedirs("formulas/exercises")
+    os.makedirs("formulas/answers")
+    formula_names = ["=HYPERLINK(\"x\")", "+1", "-2", "@SUM(A1)", "\tx", "plain"]
+    for name in formula_names:
+        with open(os.path.join("formulas/answers", name + ".tsv"), "w", encoding="utf-8") as answer:
+            answer.write("1\tA\n")
+    result = run("--check-class", "formulas/exercises", "formulas/answers")
+    written = sorted(row[0] for row in csv.reader(io.StringIO(result.stdout.decode(), newline="")))
+    check(result.returncode == 0 and written == sorted(
+        ["student", "plain", "'=HYPERLINK(\"x\")", "'+1", "'-2", "'@SUM(A1)", "\\x09x"]),
+          f"formula-like names are kept as text: {written}", result)
+
+    # The table is never written into either folder, where the next check would take it for a student's.
+    for grades, folder in [("exercises/x.scenario", "папке упражнений"), ("exercises/grades.csv", "папке упражнений"),
+                           ("answers/grades.csv", "папке ответов"), ("./answers/../answers/g.csv", "папке ответов")]:
+        before = sorted(os.listdir("exercises")), sorted(os.listdir("answers"))
+        result = run("--check-class", "exercises", "answers", "--grades", grades)
+        stderr = result.stderr.decode()
+        check(result.returncode == 7 and stderr.count("\n") == 1 and "--grades" in stderr and folder in stderr
+              and (sorted(os.listdir("exercises")), sorted(os.listdir("answers"))) == before,
+              f"--grades {grades} is refused", result)
+
+    # Only regular files are answers: a symbolic link in a class's folder is left out and never
+    # read, and a FIFO is refused without waiting for a writer (the limit only stops a hang).
+    os.makedirs("linked/exercises")
+    os.makedirs("linked/answers")
+    with open(rules, "rb") as source, open("linked/exercises/bob.scenario", "wb") as exercise:
+        exercise.write(source.read())
+    with open("secret.txt", "w", encoding="utf-8") as secret:
+        secret.write("1\tсекрет\n")
+    os.symlink(os.path.abspath("secret.txt"), "linked/answers/bob.tsv")
+    result = run("--check-class", "linked/exercises", "linked/answers")
+    linked_rows = list(csv.reader(io.StringIO(result.stdout.decode(), newline="")))
+    check(result.returncode == 0 and linked_rows[1:] == [["bob", "missing", "0", "", "", "Нет ответа."]]
+          and "секрет" not in result.stdout.decode(), "a symbolic link in the answers is not an answer", result)
+    os.mkfifo("answer.fifo")
+    try:
+        fifo = subprocess.run([tool, rules, "--expect", "answer.fifo", "--result", "vpl"], capture_output=True,
+                              timeout=60)
+        check(fifo.returncode == 0 and fifo.stdout.decode().splitlines()[-1] == "Grade :=>> 0"
+              and "канал (FIFO)" in fifo.stdout.decode(), "a FIFO given as the answer is refused at once", fifo)
+    except subprocess.TimeoutExpired:
+        check(False, "a FIFO given as the answer is refused at once: the tool waited for a writer")
+    with open("right-link-target.tsv", "w", encoding="utf-8") as answer:
+        answer.write(right_answer)
+    os.symlink("right-link-target.tsv", "right-link.tsv")
+    result = run(rules, "--expect", "right-link.tsv")
+    check(result.returncode == 0, "an answer named on the command line is read through a symbolic link", result)
 
     # Options that go together, or not: status 7 and one line naming the option.
     for args, named in [(["--result", "json"], "--result"), (["--max-grade", "5"], "--max-grade"),

@@ -222,6 +222,29 @@ TEST_F(ChoiceRulesAnswers, ATickFarPastTheEndCostsOneTickAndAnEmptyOneNothing)
     EXPECT_TRUE(check(right + "999999999\t-\n").matches);
 }
 
+// Blank lines before the first, and blanks around a tick number, are no
+// part of the answer: each form is still told by its first line.
+TEST_F(ChoiceRulesAnswers, BlankLinesBeforeTheFirstAndBlanksAroundATickChangeNothing)
+{
+    const std::string right = "1\tA\n2\tA\n3\tA\n4\tB\n5\tB\n6\tC\n7\tC\n";
+    const std::pair<const char*, std::string> answers[]
+        = {{"two columns after a blank line", "\nТакт\tЗадача\n" + right},
+            {"two columns after blank lines with blanks", " \t\r\n\r\n" + right},
+            {"the log after a blank line", "\n" + contentOf(cases / "choice-rules.log.tsv")},
+            {"the statistics after blank lines", "\n  \n" + contentOf(cases / "choice-rules.stats.tsv")},
+            {"ticks with blanks around them", "Такт\tЗадача\n 1\tA\n\t2 \tA\n  3\tA\n4\tB\n5\tB\n6\tC\n7\tC\n"},
+            {"a first tick with a blank before it and no header", " 1\tA\n2\tA\n3\tA\n4\tB\n5\tB\n6\tC\n7\tC\n"}};
+    for (const auto& [what, answer] : answers) {
+        const TAnswerVerdict verdict = check(answer);
+        EXPECT_TRUE(verdict.matches) << what << ": " << verdict.report;
+    }
+    EXPECT_TRUE(check("Такт\tЗадача\n0000000001\tA\n2\tA\n3\tA\n4\tB\n5\tB\n6\tC\n7\tC\n").matches)
+        << "leading zeros are no part of a tick's size";
+    const TAnswerVerdict numbered = check("\n\nТакт\tЗадача\n1\tA\nдва\tA\n");
+    EXPECT_FALSE(numbered.readable);
+    EXPECT_NE(numbered.report.find("answer.tsv:5: ожидается номер такта"), std::string::npos) << numbered.report;
+}
+
 TEST_F(ChoiceRulesAnswers, ATableThatCannotBeReadIsUnreadableWithTheLineAtFault)
 {
     const TAnswerVerdict verdict = check("1\tA\nтакт два\tA\n");
@@ -229,6 +252,10 @@ TEST_F(ChoiceRulesAnswers, ATableThatCannotBeReadIsUnreadableWithTheLineAtFault)
     EXPECT_STREQ(verdictCode(verdict), "unreadable");
     EXPECT_NE(verdict.report.find("answer.tsv:2: ожидается номер такта"), std::string::npos) << verdict.report;
     EXPECT_EQ(fractionText(verdict), "0");
+
+    const TAnswerVerdict tooLarge = check("1\tA\n2147483647\tC\n");
+    EXPECT_FALSE(tooLarge.readable);
+    EXPECT_NE(tooLarge.report.find("answer.tsv:2: номер такта больше 999999999"), std::string::npos) << tooLarge.report;
 }
 
 TEST_F(ChoiceRulesAnswers, EachResultFormWritesTheVerdictAsItsReaderTakesIt)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Answers checked under a textbook policy, from outside: under mlfq on the
-worked example (its run worked out by hand) and under round robin on a
-generated exercise that names its algorithm, a right answer is right in
+worked example and under round robin on a late arrival (both runs worked
+out by hand), and a generated exercise names its algorithm; a right answer is right in
 every answer form and result form, and a planted fault is wrong at the
 tick it was planted, with the policy's name as the rule code, the share of
 ticks right, and the message naming what the algorithm runs there and why.
@@ -125,24 +125,15 @@ check(head[0].startswith("# Алгоритм: rr — ") and "не дольше 2
 check(head[1].endswith("--policy rr --quantum 2 --expect ОТВЕТ.tsv"), "the exercise gives its options", generated)
 plain = run("--generate", "4", "--seed", "урок", "--events").stdout.decode()
 check(generated.stdout.decode().splitlines()[2:] == plain.splitlines(), "the exercise itself is unchanged")
-log = run(exercise, *rr, "--log", "-").stdout.decode().splitlines()
-timeline = {}
-for line in log[1:]:
-    cells = line.split("\t")
-    timeline.setdefault(int(cells[0]), "-")
-    if cells[3] == "Выполняется":
-        timeline[int(cells[0])] = cells[1]
-check(len(timeline) > 4 and any(name != "-" for name in timeline.values()), "round robin runs tasks")
-answer = "".join(f"{tick}\t{timeline[tick]}\n" for tick in sorted(timeline))
-check_right(exercise, rr, written("rr-two.tsv", answer), "rr, tick and task")
-ticks = sorted(timeline)
-fault = next(tick for tick in ticks if timeline[tick] != "-")
-other = next((name for name in timeline.values() if name not in ("-", timeline[fault])), "-")
-planted = dict(timeline)
-planted[fault] = other
-wrong = written("rr-wrong.tsv", "".join(f"{tick}\t{planted[tick]}\n" for tick in ticks))
-delivered = sum(int(line.split()[1]) for line in generated.stdout.decode().splitlines() if line.startswith("tick "))
-check_wrong(exercise, rr, wrong, fault, (delivered - 1) / delivered, "rr, a wrong task", "rr")
+# Round robin with slices of 2 on rr-arrival.scenario, worked out by hand: A and B are queued, A runs
+# ticks 1-2; C arrives after tick 1 and joins the back behind B, so when A's slice ends it goes behind
+# C: B runs 3-4 and leaves, C runs 5 and leaves, A its last action in 6; ticks 7-9 run nothing.
+arrival = os.path.join(here, "rr-arrival.scenario")
+by_hand = "Такт\tЗадача\n1\tA\n2\tA\n3\tB\n4\tB\n5\tC\n6\tA\n7\t-\n"
+check_right(arrival, rr, written("rr-two.tsv", by_hand), "rr, tick and task")
+# A run on after its slice, as if C had not arrived: tick 5 wrong, 8 of 9 ticks right.
+check_wrong(arrival, rr, written("rr-wrong.tsv", by_hand.replace("5\tC", "5\tA")), 5, 8 / 9, "rr, a wrong task",
+            "rr")
 
 # A roster's exercises name the algorithm too; a class is checked by the program's rule only.
 roster = written("roster.txt", "ivanov\nПетрова\n")
