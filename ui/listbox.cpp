@@ -98,8 +98,15 @@ void TListBox::linesRemoved(int first, int last)
 void TListBox::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    if (lineCount() > 0)
-        announce(this, QAccessible::Focus, focusLine());
+    // Qt tells the box's own focus after this handler returns; the line is
+    // told after that, so that a screen reader reads the line, not only the box.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && lineCount() > 0)
+                announce(this, QAccessible::Focus, focusLine());
+        },
+        Qt::QueuedConnection);
 }
 
 bool TListBox::viewportEvent(QEvent* event)

@@ -187,7 +187,15 @@ void TStringGrid::mousePressEvent(QMouseEvent* event)
 void TStringGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    announceCurrentCell();
+    // Qt tells the grid's own focus after this handler returns; the cell is
+    // told after that, so that a screen reader reads the cell, not only the grid.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                announceCurrentCell();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TStringGrid::viewportEvent(QEvent* event)
@@ -230,9 +238,9 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
         moveCurrentCell(event->modifiers() & Qt::ControlModifier ? currentColumn_ : fixedColumns,
             event->modifiers() & Qt::ControlModifier ? 0 : currentRow_);
         break;
+    // Ctrl+End goes to the last row's last cell, as in a spreadsheet.
     case Qt::Key_End:
-        moveCurrentCell(event->modifiers() & Qt::ControlModifier ? currentColumn_ : columnCount() - 1,
-            event->modifiers() & Qt::ControlModifier ? rowCount_ - 1 : currentRow_);
+        moveCurrentCell(columnCount() - 1, event->modifiers() & Qt::ControlModifier ? rowCount_ - 1 : currentRow_);
         break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }

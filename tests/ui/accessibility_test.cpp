@@ -407,6 +407,72 @@ private slots:
         QCOMPARE(lastOf(QAccessible::Focus, QStringLiteral("StringGrid1"))->child, 1 * 4 + 2);
     }
 
+    // Ctrl+End lands on the last row's last cell, from any column, and it is
+    // the last focus the grid tells, read whole.
+    void gridCtrlEndFocusesTheLastCellWhole_data()
+    {
+        QTest::addColumn<int>("rightPresses");
+        QTest::newRow("from the priority column") << 0;
+        QTest::newRow("from the status column") << 1;
+        QTest::newRow("from the last column") << 2;
+    }
+    void gridCtrlEndFocusesTheLastCellWhole()
+    {
+        SKIP_WITHOUT_EVENTS();
+        fillLogTo(200);
+        auto* grid = control<TStringGrid>("StringGrid1");
+        grid->setFocus();
+        QFETCH(int, rightPresses);
+        for (int press = 0; press < rightPresses; ++press)
+            QTest::keyClick(grid, Qt::Key_Right);
+        seenEvents.clear();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        const int lastRow = scheduler().log().rowCount() - 1;
+        QAccessibleInterface* focused = accessible("StringGrid1")->focusChild();
+        QVERIFY(focused);
+        QCOMPARE(focused->tableCellInterface()->rowIndex(), lastRow);
+        QCOMPARE(focused->tableCellInterface()->columnIndex(), 3);
+        QCOMPARE(focused->text(QAccessible::Name), QString::fromStdString(scheduler().log().cell(3, lastRow)));
+        QVERIFY(!focused->state().invisible);
+        QVERIFY(!seenEvents.empty());
+        QCOMPARE(seenEvents.back().type, QAccessible::Focus);
+        QCOMPARE(seenEvents.back().child, lastRow * 4 + 3);
+    }
+
+    // Coming into the list, the focus lands on its selected line (or its
+    // first), told after the list itself, so that the line is what is read.
+    void enteringTheListFocusesItsSelectedLine_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("focusedLine");
+        QTest::newRow("the second line selected") << 1 << 1;
+        QTest::newRow("nothing selected") << -1 << 0;
+    }
+    void enteringTheListFocusesItsSelectedLine()
+    {
+        SKIP_WITHOUT_EVENTS();
+        QFETCH(int, selected);
+        QFETCH(int, focusedLine);
+        addTask(QStringLiteral("Первая"), 5, 1);
+        addTask(QStringLiteral("Вторая"), 5, 2);
+        auto* list = control<TListBox>("listTasks");
+        list->setSelectedIndex(selected);
+        control("StringGrid1")->setFocus();
+        seenEvents.clear();
+        list->setFocus();
+        const auto lineTold = [&] {
+            const auto lastFocus = std::find_if(seenEvents.rbegin(), seenEvents.rend(),
+                [](const TSeenEvent& seen) { return seen.type == QAccessible::Focus; });
+            return lastFocus != seenEvents.rend() && lastFocus->objectName == QLatin1String("listTasks")
+                && lastFocus->child == focusedLine;
+        };
+        QVERIFY(QTest::qWaitFor(lineTold));
+        QAccessibleInterface* line = accessible("listTasks")->child(focusedLine);
+        QCOMPARE(accessible("listTasks")->focusChild(), line);
+        QVERIFY(line->state().focused);
+        QVERIFY(line->text(QAccessible::Name).contains(focusedLine == 1 ? u"Вторая" : u"Первая"));
+    }
+
     void numberBoxAnnouncesValueChangesAndTabFocus()
     {
         SKIP_WITHOUT_EVENTS();
