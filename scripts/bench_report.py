@@ -22,7 +22,14 @@ results = []
 log_bytes_per_row = 13
 
 
-def record(name, value, goal, ok, unit=""):
+MEETS = {"<": lambda value, limit: value < limit, "<=": lambda value, limit: value <= limit,
+         ">=": lambda value, limit: value >= limit}
+
+
+def record(name, value, relation, limit, unit="", limit_text=None):
+    """One figure against its goal `value RELATION LIMIT`; the goal is written here only."""
+    ok = MEETS[relation](value, limit)
+    goal = f"{relation} {limit_text or f'{limit:g}{unit}'}"
     results.append((name, value, goal, ok, unit))
     print(f"{'PASS' if ok else 'FAIL'}  {name}: {value:.3f}{unit}  (goal {goal})", flush=True)
 
@@ -34,19 +41,17 @@ def model_figures():
     bytes_per_row = max(b["bytes_per_row"] for n, b in benches.items() if "BytesPerRow" in n)
     global log_bytes_per_row
     log_bytes_per_row = bytes_per_row
-    record("log bytes per row at 1,048,560 rows (worst of 1/100/1000 rows per tick)", bytes_per_row, "<= 13",
-           bytes_per_row <= 13)
+    record("log bytes per row at 1,048,560 rows (worst of 1/100/1000 rows per tick)", bytes_per_row, "<=", 13)
     slowest = benches["BM_SlowestTickToCapacity/iterations:1"]["slowest_tick_us"]
-    record("slowest single tick, 1000 tasks, empty log to full", slowest / 1000, "< 1 ms", slowest < 1000, " ms")
+    record("slowest single tick, 1000 tasks, empty log to full", slowest / 1000, "<", 1, " ms")
     for tasks in (1, 100, 1000):
         along = benches[f"BM_TickAlongTheLog/tasks:{tasks}/iterations:1"]
         print(f"info  model tick, {tasks} tasks: {along['empty_us']:.3f} us at an empty log, "
               f"{along['nearly_full_us']:.3f} us nearly full")
     along = benches["BM_TickAlongTheLog/tasks:1000/iterations:1"]
-    record("model tick, 1000 tasks, empty log", along["empty_us"], "<= 15 us", along["empty_us"] <= 15, " us")
-    record("model tick, 1000 tasks, nearly full log", along["nearly_full_us"], "<= 15 us",
-           along["nearly_full_us"] <= 15, " us")
-    record("model tick ratio nearly full/empty", along["ratio"], "<= 1.2", along["ratio"] <= 1.2)
+    record("model tick, 1000 tasks, empty log", along["empty_us"], "<=", 15, " us")
+    record("model tick, 1000 tasks, nearly full log", along["nearly_full_us"], "<=", 15, " us")
+    record("model tick ratio nearly full/empty", along["ratio"], "<=", 1.2)
     journal_figures(benches)
 
 
@@ -57,7 +62,7 @@ def fresh_tick_figures():
     tick, floor = median_of("tick"), median_of("floor")
     print(f"info  fresh-process tick, 1000 tasks: {tick:.3f} us; floor loop (reads the tasks, writes 12-byte rows): "
           f"{floor:.3f} us (medians of 7 processes)")
-    record("fresh-process tick against the floor loop, 1000 tasks", tick / floor, "<= 1.2", tick / floor <= 1.2)
+    record("fresh-process tick against the floor loop, 1000 tasks", tick / floor, "<=", 1.2)
 
 
 def journal_figures(benches):
@@ -65,8 +70,7 @@ def journal_figures(benches):
     journaled = benches["BM_BatchThroughTheSession/journal:1"]["real_time"]
     print(f"info  a 1 ms batch of 1000 tasks through the command layer: {without:.1f} us without the journal, "
           f"{journaled:.1f} us with it")
-    record("the same batch with the session journal against without", journaled / without, "<= 1.1",
-           journaled / without <= 1.1)
+    record("the same batch with the session journal against without", journaled / without, "<=", 1.1)
 
 
 def replay_figures():
@@ -74,21 +78,19 @@ def replay_figures():
                          capture_output=True, text=True).stdout
     benches = {b["name"]: b for b in json.loads(out)["benchmarks"]}
     ms = benches["BM_ReplayFullLogAndWriteTsv/iterations:3"]["real_time"]
-    record("scheduler-replay: full log (1000 tasks, 1,048 ticks) replayed and its TSV written", ms, "< 1000 ms",
-           ms < 1000, " ms")
+    record("scheduler-replay: full log (1000 tasks, 1,048 ticks) replayed and its TSV written", ms, "<", 1000, " ms")
     few, many = (benches[f"BM_ReplayAdds/adds:{adds}/iterations:3"]["per_add"] * 1e9 for adds in (10000, 1000000))
     print(f"info  scenarios of adds replayed: {few:.0f} ns an add at 10,000, {many:.0f} ns at 1,000,000")
-    record("time per add replayed, 1,000,000 adds against 10,000", many / few, "<= 1.5", many / few <= 1.5)
+    record("time per add replayed, 1,000,000 adds against 10,000", many / few, "<=", 1.5)
 
 
 def class_check_figures():
     out = subprocess.run([sys.executable, "bench/check_class_bench.py", f"{build}/replay/scheduler-replay", "--json"],
                          check=True, capture_output=True, text=True).stdout
     figures = json.loads(out)
-    record("scheduler-replay: 300 answers by --check-class", figures["check_class_ms"], "< 1000 ms",
-           figures["check_class_ms"] < 1000, " ms")
+    record("scheduler-replay: 300 answers by --check-class", figures["check_class_ms"], "<", 1000, " ms")
     ratio = figures["single_runs_ms"] / figures["check_class_ms"]
-    record("300 single --expect runs against one --check-class", ratio, ">= 5", ratio >= 5, "x")
+    record("300 single --expect runs against one --check-class", ratio, ">=", 5, "x")
 
 
 def peak_kib(command):
@@ -123,7 +125,7 @@ def replay_memory_figures():
     goal = 1.5 * log_kib + startup
     print(f"info  scheduler-replay start-up {startup} KiB, log {log_kib:.0f} KiB")
     record("scheduler-replay: peak memory of a full-log replay with log, statistics and chart", peak / 1024,
-           f"<= 1.5 x log + start-up = {goal / 1024:.1f} MiB", peak <= goal, " MiB")
+           "<=", goal / 1024, " MiB", f"1.5 x log + start-up = {goal / 1024:.1f} MiB")
 
 
 def window_figures():
@@ -138,22 +140,18 @@ def window_figures():
         elif parts[:1] == ["series"]:
             series.append((parts[1], int(parts[2]), float(parts[3]), int(parts[4])))
     f = figures
-    record("tick rate, 1 ms, 10 tasks, 10 s, window shown", f["ticks_per_second_10_tasks"], ">= 990 /s",
-           f["ticks_per_second_10_tasks"] >= 990, " /s")
-    record("CPU share of one core meanwhile", f["cpu_share_10_tasks"], "<= 0.5", f["cpu_share_10_tasks"] <= 0.5)
+    record("tick rate, 1 ms, 10 tasks, 10 s, window shown", f["ticks_per_second_10_tasks"], ">=", 990, " /s")
+    record("CPU share of one core meanwhile", f["cpu_share_10_tasks"], "<=", 0.5)
     record("tick rate, 1 ms, 1000 tasks, empty log to full", f["ticks_per_second_1000_tasks_to_full"],
-           ">= 990 /s", f["ticks_per_second_1000_tasks_to_full"] >= 990, " /s")
+           ">=", 990, " /s")
     print(f"info  {f['ticks_until_full_1000_tasks']:.0f} ticks until full, log found full "
           f"{f['seconds_from_start_until_full_1000_tasks']:.3f} s after start (batches of about 16 ms)")
-    record("display refresh, log at 1,048,560 rows", f["refresh_ms_full_log"], "<= 2 ms",
-           f["refresh_ms_full_log"] <= 2, " ms")
+    record("display refresh, log at 1,048,560 rows", f["refresh_ms_full_log"], "<=", 2, " ms")
     print(f"info  display refresh at an empty log: {f['refresh_ms_empty_log']:.3f} ms")
-    record("display refresh ratio full/empty", f["refresh_ratio_full_to_empty"], "<= 1.5",
-           f["refresh_ratio_full_to_empty"] <= 1.5)
-    record("list of 10,000: one line added, with relayout and paint", f["list_add_ms_10000_tasks"], "<= 1 ms",
-           f["list_add_ms_10000_tasks"] <= 1, " ms")
+    record("display refresh ratio full/empty", f["refresh_ratio_full_to_empty"], "<=", 1.5)
+    record("list of 10,000: one line added, with relayout and paint", f["list_add_ms_10000_tasks"], "<=", 1, " ms")
     record("list of 10,000: one line removed, with relayout and paint", f["list_remove_ms_10000_tasks"],
-           "<= 1 ms", f["list_remove_ms_10000_tasks"] <= 1, " ms")
+           "<=", 1, " ms")
     print(f"info  baseline QListWidget clear-and-refill of 10,000 lines: "
           f"{f['baseline_list_refill_ms_10000_tasks']:.1f} ms")
     print(f"info  baseline QListView (uniform item sizes) over the same model, 10,000 lines: "
@@ -166,23 +164,22 @@ def window_figures():
           f"{f['name_field_repaint_ms_10mb']:.3f} ms with a 10 MB one; key press: {f['name_field_key_ms_short']:.3f} "
           f"and {f['name_field_key_ms_10mb']:.3f} ms")
     record("name field with a 10 MB name against a short one, repaint or key press", f["name_field_ratio_10mb_to_short"],
-           "<= 2", f["name_field_ratio_10mb_to_short"] <= 2)
-    record("one 1 ms batch (16 ticks) of 1000 tasks with its refresh", f["batch16_ms_1000_tasks"], "<= 16 ms",
-           f["batch16_ms_1000_tasks"] <= 16, " ms")
+           "<=", 2)
+    record("one 1 ms batch (16 ticks) of 1000 tasks with its refresh", f["batch16_ms_1000_tasks"], "<=", 16, " ms")
     record("opening a scenario that fills the log with 1000 tasks, to pixels",
-           f["open_full_log_scenario_ms_1000_tasks"], "< 1500 ms", f["open_full_log_scenario_ms_1000_tasks"] < 1500,
+           f["open_full_log_scenario_ms_1000_tasks"], "<", 1500,
            " ms")
     record("one undo (Ctrl+Z to repainted window), full log, 1000 tasks", f["undo_worst_ms_full_log_1000_tasks"],
-           "<= 100 ms", f["undo_worst_ms_full_log_1000_tasks"] <= 100, " ms")
+           "<=", 100, " ms")
     print(f"info  undo at a full log of 1000 tasks: {f['undo_ms_full_log_1000_tasks']:.1f} ms on average over 20, "
           f"history {f['undo_history_bytes_full_log_1000_tasks'] / 1024:.0f} KiB for "
           f"{f['undo_history_steps_full_log_1000_tasks']:.0f} steps "
           f"({f['undo_history_bytes_full_log_1000_tasks'] / f['log_rows_full_log_1000_tasks']:.2f} bytes a log row); "
           f"ten queued Ctrl+Z (a held key) in {f['undo_10_queued_ms_full_log_1000_tasks']:.1f} ms")
     accessible = accessible_batch()
-    record("the same with a screen reader's accessibility bus on", accessible, "<= 16 ms", accessible <= 16, " ms")
+    record("the same with a screen reader's accessibility bus on", accessible, "<=", 16, " ms")
     ratio = accessible / f["batch16_ms_1000_tasks"]
-    record("that batch with the bus on against off", ratio, "<= 2", ratio <= 2)
+    record("that batch with the bus on against off", ratio, "<=", 2)
     analysis_figures(f)
     program = [(rows, us) for kind, rows, us, _ in series if kind == "program"]
     (_, at_empty), (_, at_full) = program[0], program[-1]
@@ -194,19 +191,17 @@ def window_figures():
 def analysis_figures(f):
     """The second window, "Диаграмма и статистика", beside the figures with it closed."""
     record("tick rate, 1 ms, 10 tasks, 10 s, analysis window open", f["ticks_per_second_10_tasks_analysis"],
-           ">= 990 /s", f["ticks_per_second_10_tasks_analysis"] >= 990, " /s")
-    record("CPU share of one core meanwhile, analysis window open", f["cpu_share_10_tasks_analysis"], "<= 0.5",
-           f["cpu_share_10_tasks_analysis"] <= 0.5)
+           ">=", 990, " /s")
+    record("CPU share of one core meanwhile, analysis window open", f["cpu_share_10_tasks_analysis"], "<=", 0.5)
     print(f"info  the same with it closed: {f['ticks_per_second_10_tasks']:.1f} /s at "
           f"{f['cpu_share_10_tasks']:.3f} of a core")
     record("tick rate, 1 ms, 10 tasks, 10 s, its page Сравнение shown", f["ticks_per_second_10_tasks_comparison"],
-           ">= 990 /s", f["ticks_per_second_10_tasks_comparison"] >= 990, " /s")
-    record("CPU share of one core meanwhile, Сравнение shown", f["cpu_share_10_tasks_comparison"], "<= 0.5",
-           f["cpu_share_10_tasks_comparison"] <= 0.5)
+           ">=", 990, " /s")
+    record("CPU share of one core meanwhile, Сравнение shown", f["cpu_share_10_tasks_comparison"], "<=", 0.5)
     full = f["seconds_from_start_until_full_1000_tasks_analysis"]
-    record("1000 tasks at 1 ms, start to full log, analysis window open", full, "<= 1.1 s", full <= 1.1, " s")
+    record("1000 tasks at 1 ms, start to full log, analysis window open", full, "<=", 1.1, " s")
     full = f["seconds_from_start_until_full_1000_tasks_comparison"]
-    record("1000 tasks at 1 ms, start to full log, Сравнение shown", full, "<= 1.1 s", full <= 1.1, " s")
+    record("1000 tasks at 1 ms, start to full log, Сравнение shown", full, "<=", 1.1, " s")
     print(f"info  the same with it closed: {f['seconds_from_start_until_full_1000_tasks']:.3f} s; tick rate "
           f"{f['ticks_per_second_1000_tasks_to_full_analysis']:.1f} /s open, "
           f"{f['ticks_per_second_1000_tasks_to_full']:.1f} /s closed")
@@ -215,11 +210,10 @@ def analysis_figures(f):
              "log view": "analysis_log_repaint_ms", "statistics table": "analysis_statistics_repaint_ms"}
     for view, name in views.items():
         worst = max(f[f"{name}_1_tasks"], f[f"{name}_10_tasks"], f[f"{name}_1000_tasks"])
-        record(f"repaint of the {view} at a full log (worst of 1, 10 and 1000 tasks)", worst, "<= 16 ms",
-               worst <= 16, " ms")
+        record(f"repaint of the {view} at a full log (worst of 1, 10 and 1000 tasks)", worst, "<=", 16, " ms")
     open_bytes = max(f["analysis_bytes_per_row_window_open_1_tasks"], f["analysis_bytes_per_row_window_open_10_tasks"])
     record("bytes a log row beyond the log, statistics and analysis window open (worst of 1 and 10 tasks)",
-           open_bytes, "<= 8", open_bytes <= 8)
+           open_bytes, "<=", 8)
     for tasks in (1, 10):
         print(f"info  {tasks} tasks: the statistics the main window keeps anyway "
               f"{f[f'analysis_bytes_per_row_window_closed_{tasks}_tasks']:.3f} bytes a row, with the window open "
@@ -250,8 +244,8 @@ def startup_figures():
         walls.append((float(values["painted_at_unix_seconds"]) - started) * 1000)
         peaks.append(int(values["peak_rss_kib"]) / 1024)
     wall, peak = statistics.median(walls), statistics.median(peaks)
-    record("start-up to the first painted window (median of 7)", wall, "<= 150 ms", wall <= 150, " ms")
-    record("peak memory at the first paint", peak, "<= 40 MiB", peak <= 40, " MiB")
+    record("start-up to the first painted window (median of 7)", wall, "<=", 150, " ms")
+    record("peak memory at the first paint", peak, "<=", 40, " MiB")
 
 
 def write_series(series):
