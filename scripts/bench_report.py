@@ -34,6 +34,12 @@ def record(name, value, relation, limit, unit="", limit_text=None):
     print(f"{'PASS' if ok else 'FAIL'}  {name}: {value:.3f}{unit}  (goal {goal})", flush=True)
 
 
+def record_against_floor(name, value, floor_name, floor, limit_ratio, unit=""):
+    """A figure next to its floor measured in the same run, judged by their ratio."""
+    print(f"info  {name}: {value:.3f}{unit}; floor, {floor_name}: {floor:.3f}{unit}", flush=True)
+    record(f"{name}, against {floor_name}", value / floor, "<=", limit_ratio, "x")
+
+
 def model_figures():
     out = subprocess.run([f"{build}/bench/model_bench", "--benchmark_format=json",
                           "--benchmark_min_time=0.5"], check=True, capture_output=True, text=True, env=env).stdout
