@@ -6,6 +6,7 @@
 #include "session.h"
 
 #include "gtestsupport.h"
+#include "sessionfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -202,8 +203,9 @@ TEST(Journal, AFailedTickIsACommentAndTheTicksStopAsTheyDidInTheRun)
     session.addObserver(&journal);
     session.addTask("A", 100, 1);
     session.start();
-    while (session.scheduler().log().hasRoomFor(1))
-        session.scheduler().log().writeTaskToTable(*session.scheduler().tasks().taskAt(0), nullptr, {});
+    TStatusLog& log = TSessionFixture::log(session);
+    while (log.hasRoomFor(1))
+        log.writeTaskToTable(*session.scheduler().tasks().taskAt(0), nullptr, {});
     EXPECT_THROW(session.tick({}), TLogFull);
     const std::vector<std::string> lines = journalLines(journal);
     ASSERT_EQ(lines.size(), 4u);
@@ -229,15 +231,15 @@ TEST(ScenarioLine, ReadsBackAsTheSameCommandWhateverTheName)
         TCommand edit;
         edit.kind = TCommand::Kind::edit;
         edit.listLine = 3;
-        edit.newName = name;
-        edit.newPriority = 1;
-        edit.newActions = 2;
-        edit.newBlocked = true;
+        edit.edit.name = name;
+        edit.edit.priority = 1;
+        edit.edit.actions = 2;
+        edit.edit.blocked = true;
         const std::vector<TCommand> readEdit = parseScenario(scenarioLine(edit));
         ASSERT_EQ(readEdit.size(), 1u) << name;
-        EXPECT_EQ(readEdit[0].newName, name);
+        EXPECT_EQ(readEdit[0].edit.name, name);
         EXPECT_EQ(readEdit[0].listLine, 3);
-        EXPECT_EQ(readEdit[0].newBlocked, true);
+        EXPECT_EQ(readEdit[0].edit.blocked, true);
     }
 }
 

@@ -109,15 +109,15 @@ TEST(ScenarioReading, NumbersAreClampedIntoTheBoxesRangesAndQuotesHoldBlanks)
                                         "edit 0 name=\"x y\" priority=5000 actions=-1 blocked=yes\n"
                                         "interval 99999999999999999999999\n");
     ASSERT_EQ(commands.size(), 4u);
-    EXPECT_EQ(commands[3].count, 1000000);
+    EXPECT_EQ(commands[3].milliseconds, 1000000);
     EXPECT_EQ(commands[0].name, "a \"quoted\" name");
     EXPECT_EQ(commands[0].actions, 1000000);
     EXPECT_EQ(commands[0].priority, 0);
-    EXPECT_EQ(commands[1].count, 1000000);
-    EXPECT_EQ(*commands[2].newName, "x y");
-    EXPECT_EQ(*commands[2].newPriority, 1000);
-    EXPECT_EQ(*commands[2].newActions, 0);
-    EXPECT_TRUE(*commands[2].newBlocked);
+    EXPECT_EQ(commands[1].milliseconds, 1000000);
+    EXPECT_EQ(*commands[2].edit.name, "x y");
+    EXPECT_EQ(*commands[2].edit.priority, 1000);
+    EXPECT_EQ(*commands[2].edit.actions, 0);
+    EXPECT_TRUE(*commands[2].edit.blocked);
 }
 
 TEST(ScenarioReplay, ModelErrorsAreReportedWithTheirLineAndTheReplayGoesOn)
