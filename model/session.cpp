@@ -97,7 +97,7 @@ bool TSession::perform(const TCommand& command)
         for (std::int64_t i = 0; i < command.ticks; ++i)
             tick(command.time);
         break;
-    case TCommand::Kind::clock: break;
+    case TCommand::Kind::clock: return false;
     case TCommand::Kind::step: step(command.time); break;
     }
     return true;

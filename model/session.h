@@ -54,10 +54,10 @@ public:
     void addObserver(TSessionObserver* observer);
     void removeObserver(TSessionObserver* observer);
 
-    // Performs `command` as the window's handler for it would, at the time
-    // it carries (a tick command: its `ticks` ticks, all at that time; a
-    // clock command has nothing to change here). False when it asked for
-    // nothing (see addTask() and removeLine()) and no observer heard it.
+    // Performs `command` through the operation below that the window's
+    // handler for it calls (a tick command: its `ticks` ticks, all at its
+    // time). False when it asked for nothing, and no observer heard it: an
+    // empty name, no list line (-1), or a clock (the session keeps none).
     bool perform(const TCommand& command);
 
     // "Добавить задачу": appends a task, the numbers clamped into the boxes'

@@ -163,10 +163,62 @@ public:
         ++resets;
         tasksAtReset = session.scheduler().tasks().count();
     }
+    void stoppedForReturn(const TSession&) override { ++returns; }
     int commands = 0;
     int resets = 0;
     int tasksAtReset = -1;
+    int returns = 0;
 };
+
+// What asks the session for nothing is heard by no observer, and says so.
+TEST(Session, PerformTellsWhatAskedForNothing)
+{
+    TSession session;
+    session.writeLogHeader();
+    TResetCounter observer;
+    session.addObserver(&observer);
+    TCommand command;
+    command.kind = TCommand::Kind::add;
+    EXPECT_FALSE(session.perform(command));
+    command.kind = TCommand::Kind::remove;
+    command.listLine = -1;
+    EXPECT_FALSE(session.perform(command));
+    command.kind = TCommand::Kind::clock;
+    EXPECT_FALSE(session.perform(command));
+    EXPECT_EQ(observer.commands, 0);
+    EXPECT_EQ(session.scheduler().tasks().count(), 0);
+    command.kind = TCommand::Kind::add;
+    command.name = "A";
+    command.actions = 9;
+    command.priority = 5;
+    EXPECT_TRUE(session.perform(command));
+    command.kind = TCommand::Kind::start;
+    EXPECT_TRUE(session.perform(command));
+    command.kind = TCommand::Kind::tick;
+    command.ticks = 3;
+    EXPECT_TRUE(session.perform(command));
+    EXPECT_EQ(observer.commands, 5);
+    EXPECT_EQ(session.scheduler().log().rowCount(), 4);
+}
+
+// The stop a return to an earlier step implies is told as what it is, and
+// the journal, which keeps the run's commands, leaves it out.
+TEST(Session, AStopForAReturnIsNoCommandOfTheRun)
+{
+    TSession session;
+    session.writeLogHeader();
+    TJournal journal("p", "d");
+    TResetCounter observer;
+    session.addObserver(&journal);
+    session.addObserver(&observer);
+    session.addTask("A", 5, 1);
+    session.start();
+    session.stopForReturn();
+    EXPECT_FALSE(session.scheduler().ticking());
+    EXPECT_EQ(observer.returns, 1);
+    EXPECT_EQ(observer.commands, 2);
+    EXPECT_EQ(journalLines(journal), (std::vector<std::string> {"add \"A\" 5 1", "start"}));
+}
 
 // The window takes a run replayed elsewhere: its observers hear a reset
 // (with no task left), then the session is the other's, rows included.
