@@ -2,7 +2,7 @@
 # Exercises from outside: generated scenarios replay cleanly, --expect takes
 # the three forms of an answer and names the tick and the rule of a planted
 # fault, --why gives the rows checked in beside the worked examples.
-# shellcheck source=../support/clitest.sh
+# shellcheck source=SCRIPTDIR/../support/clitest.sh
 source "$(dirname "$0")/../support/clitest.sh"
 
 "$tool" --generate 9 --seed 31 --events >a.scenario || fail "--generate"

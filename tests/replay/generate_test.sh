@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # --generate gives the same bytes on every run and from every compiler:
 # its output is compared with the files checked in beside this script.
-# shellcheck source=../support/clitest.sh
+# shellcheck source=SCRIPTDIR/../support/clitest.sh
 source "$(dirname "$0")/../support/clitest.sh"
 check() {
   local expected=$1

@@ -4,7 +4,7 @@
 # A and C move down, B blocks one tick before its slice ends and keeps its
 # level, the boost after tick 10 lifts all three. Wrong settings are one
 # Russian line naming the option, status 7, nothing written.
-# shellcheck source=../support/clitest.sh
+# shellcheck source=SCRIPTDIR/../support/clitest.sh
 source "$(dirname "$0")/../support/clitest.sh"
 scenario=$here/mlfq-levels.scenario
 mlfq=(--policy mlfq --quantum 2 --boost 10)

@@ -3,7 +3,7 @@
 # --compare gives the table worked out by hand, a policy's outputs are
 # whole, and a wrong option is one Russian line with status 7 and nothing
 # written.
-# shellcheck source=../support/clitest.sh
+# shellcheck source=SCRIPTDIR/../support/clitest.sh
 source "$(dirname "$0")/../support/clitest.sh"
 
 # --policy rule writes the same bytes as no --policy, for every worked example.

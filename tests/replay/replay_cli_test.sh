@@ -2,7 +2,7 @@
 # The tool from outside: every failure is one Russian line and a documented
 # status, outputs are whole or absent, and nothing the path names other
 # than a plain file is ever replaced.
-# shellcheck source=../support/clitest.sh
+# shellcheck source=SCRIPTDIR/../support/clitest.sh
 source "$(dirname "$0")/../support/clitest.sh"
 version=$2
 sanitized=${3:-0} # AddressSanitizer reserves more address space than any ulimit -v here allows
