@@ -22,7 +22,7 @@ void TTaskStatistics::applied(const TSession& session, const TCommand& command)
 
 int TTaskStatistics::laneOfRow(int row) const
 {
-    return row <= 0 ? -1 : static_cast<int>(laneOfRow_.at(static_cast<std::size_t>(row - 1)));
+    return row <= 0 ? -1 : rowLanes_.laneOfRow(row);
 }
 
 int TTaskStatistics::tickOfRow(int row) const
@@ -70,6 +70,7 @@ void TTaskStatistics::reconcile(int count, EntryIdAt&& entryIdAt, TaskAt&& taskA
             gone.leftAtTick = ticks();
     }
     listed_.swap(listed);
+    listChanged_ = true;
 }
 
 // An add appends one entry to a list that is otherwise as the records
@@ -89,6 +90,7 @@ void TTaskStatistics::added(const TTaskList& list)
     record.addedAtTick = ticks();
     try {
         listed_.push_back({list.entryIdAt(line), static_cast<std::uint32_t>(records_.size() - 1)});
+        listChanged_ = true;
     } catch (...) {
         records_.pop_back();
         throw;
@@ -123,14 +125,7 @@ void TTaskStatistics::tick(const TSession& session)
     const TTickOutcome& outcome = scheduler.lastTick();
     reconcileBeforeTick(scheduler);
     tickIndex_.reserveNext();
-    const std::size_t rowsBefore = laneOfRow_.size();
-    try {
-        for (int i = 0; i < outcome.rows; ++i)
-            laneOfRow_.push_back(listed_[static_cast<std::size_t>(i)].record);
-    } catch (...) {
-        laneOfRow_.resize(rowsBefore);
-        throw;
-    }
+    recordLanes(outcome.firstRow, outcome.rows);
     tickIndex_.append(outcome.firstRow, outcome.rows);
     countRows(session, outcome.firstRow, outcome.rows);
     countCuts(session);
@@ -142,6 +137,7 @@ void TTaskStatistics::tick(const TSession& session)
             record.leftAtTick = ticks();
         record.ranToEnd = scheduler.currentTask()->opCount <= 0;
         listed_.erase(listed_.begin() + outcome.currentLine);
+        listChanged_ = true;
     }
     running_ = scheduler.running();
 }
@@ -171,6 +167,24 @@ void TTaskStatistics::reconcileBeforeTick(const TScheduler& scheduler)
     };
     if (!same)
         reconcile(outcome.rows, entryIdAt, taskAt);
+}
+
+// The list changes far less often than ticks log it, so its lanes are
+// looked at again only after a change.
+void TTaskStatistics::recordLanes(int firstRow, int rows)
+{
+    if (rows == 0)
+        return;
+    if (!listChanged_) {
+        rowLanes_.appendSame(firstRow);
+        return;
+    }
+    std::vector<std::uint32_t> lanes;
+    lanes.reserve(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        lanes.push_back(listed_[static_cast<std::size_t>(i)].record);
+    rowLanes_.append(firstRow, lanes);
+    listChanged_ = false;
 }
 
 void TTaskStatistics::countRows(const TSession& session, int firstRow, int rows)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "rowlanes.h"
 #include "session.h"
 #include "task.h"
 #include "tickindex.h"
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +27,9 @@ struct TTaskRecord {
 
 // Per-task statistics of a session, kept up to date as commands and ticks
 // arrive, in time proportional to the tasks listed; and, for every log
-// row, the task it records and the tick it was written in (4 bytes a row,
-// the ticks kept as runs), so views can read the timeline from the log itself.
+// row, the task it records and the tick it was written in, both kept as
+// runs of ticks that logged the same list (nothing a row), so views can read
+// the timeline from the log itself.
 class TTaskStatistics : public TSessionObserver {
 public:
     void applied(const TSession& session, const TCommand& command) override;
@@ -66,6 +67,7 @@ private:
     void reconcileBeforeTick(const TScheduler& scheduler);
     void start(const TSession& session);
     void tick(const TSession& session);
+    void recordLanes(int firstRow, int rows);
     void countRows(const TSession& session, int firstRow, int rows);
     void countCuts(const TSession& session);
     TTaskRecord* listedRecord(const TTask* task);
@@ -73,7 +75,8 @@ private:
 
     std::vector<TTaskRecord> records_;
     std::vector<TListed> listed_; // the record of each list line
-    std::deque<std::uint32_t> laneOfRow_; // from row 1
+    TRowLanes rowLanes_;
+    bool listChanged_ = true; // listed_ differs from the lanes of the last tick that logged rows
     TTickIndex tickIndex_;
     const TTask* cutByStart_ = nullptr;
     int actionTicks_ = 0;
