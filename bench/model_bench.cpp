@@ -9,6 +9,7 @@
 #include "taskstatistics.h"
 
 #include <malloc.h>
+#include <time.h>
 
 #include <benchmark/benchmark.h>
 
@@ -36,19 +37,41 @@ std::unique_ptr<TScheduler> schedulerWithTasks(int tasks)
 // take a whole chunk's pages in one tick. It runs first, before another
 // benchmark tells the allocator to keep the memory it is given back, so
 // that its log takes fresh pages from the system.
+double threadCpuUs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The wall time of the slowest tick, and the slowest tick's own processor
+// time (user and system, page faults included), which a shared machine's
+// other work does not lengthen; the median of five runs each.
 void BM_SlowestTickToCapacity(benchmark::State& state)
 {
-    double slowestUs = 0;
+    std::vector<double> wallUs;
+    std::vector<double> cpuUs;
     for (auto _ : state) {
-        auto scheduler = schedulerWithTasks(1000);
-        while (scheduler->log().hasRoomFor(1000)) {
-            const auto start = std::chrono::steady_clock::now();
-            scheduler->tick({});
-            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-            slowestUs = std::max(slowestUs, took.count());
+        for (int run = 0; run < 5; ++run) {
+            auto scheduler = schedulerWithTasks(1000);
+            double slowestWall = 0;
+            double slowestCpu = 0;
+            while (scheduler->log().hasRoomFor(1000)) {
+                const double cpuBefore = threadCpuUs();
+                const auto start = std::chrono::steady_clock::now();
+                scheduler->tick({});
+                const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+                slowestCpu = std::max(slowestCpu, threadCpuUs() - cpuBefore);
+                slowestWall = std::max(slowestWall, took.count());
+            }
+            wallUs.push_back(slowestWall);
+            cpuUs.push_back(slowestCpu);
         }
     }
-    state.counters["slowest_tick_us"] = slowestUs;
+    std::ranges::sort(wallUs);
+    std::ranges::sort(cpuUs);
+    state.counters["slowest_tick_us"] = wallUs[wallUs.size() / 2];
+    state.counters["slowest_tick_cpu_us"] = cpuUs[cpuUs.size() / 2];
 }
 BENCHMARK(BM_SlowestTickToCapacity)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -155,9 +178,14 @@ void BM_LogAndStatisticsBytesPerRow(benchmark::State& state)
         session->start();
         const TStatusLog& log = session->scheduler().log();
         std::uint32_t millisecond = 0;
+        int added = tasks;
         for (const int share : {4, 2, 1}) {
-            while (log.hasRoomFor(tasks) && log.rowCount() - 1 < TStatusLog::capacity / share)
+            while (log.hasRoomFor(tasks) && log.rowCount() - 1 < TStatusLog::capacity / share) {
+                // A task that ran its million actions to the end is followed by a new one.
+                while (session->scheduler().tasks().count() < tasks)
+                    session->addTask("Задача " + std::to_string(added++), 1000000, 1);
                 session->tick(TTimeOfDay::fromSecondsOfDay(millisecond++ / 1000 % 86400));
+            }
             bytesPerRow.push_back(static_cast<double>(test_support::heapInUse() - before) / (log.rowCount() - 1));
         }
         if (statistics.ticks() != static_cast<int>(millisecond))

@@ -20,6 +20,37 @@ void TTaskStatistics::applied(const TSession& session, const TCommand& command)
     }
 }
 
+TTaskStatistics::TCheckpoint TTaskStatistics::checkpoint() const
+{
+    TCheckpoint kept;
+    kept.records_ = records_;
+    kept.listed_ = listed_;
+    kept.ticks_ = ticks();
+    kept.rowCount_ = rowLanes_.rowCount();
+    kept.cutByStart_ = cutByStart_;
+    kept.actionTicks_ = actionTicks_;
+    kept.choiceTicks_ = choiceTicks_;
+    kept.running_ = running_;
+    kept.complete_ = complete_;
+    return kept;
+}
+
+void TTaskStatistics::restore(const TCheckpoint& checkpoint)
+{
+    std::vector<TTaskRecord> records = checkpoint.records_;
+    std::vector<TListed> listed = checkpoint.listed_;
+    tickIndex_.truncate(checkpoint.ticks_);
+    rowLanes_.truncate(checkpoint.rowCount_);
+    records_.swap(records);
+    listed_.swap(listed);
+    listChanged_ = true;
+    cutByStart_ = checkpoint.cutByStart_;
+    actionTicks_ = checkpoint.actionTicks_;
+    choiceTicks_ = checkpoint.choiceTicks_;
+    running_ = checkpoint.running_;
+    complete_ = checkpoint.complete_;
+}
+
 int TTaskStatistics::laneOfRow(int row) const
 {
     return row <= 0 ? -1 : rowLanes_.laneOfRow(row);

@@ -61,6 +61,27 @@ private:
         std::uint32_t record;
     };
 
+public:
+    // The statistics as they stood after a command, without their rows'
+    // lanes and ticks: it takes memory in proportion to the tasks, not to
+    // the log, and putting it back keeps the lanes and ticks up to it.
+    class TCheckpoint {
+        friend class TTaskStatistics;
+        std::vector<TTaskRecord> records_;
+        std::vector<TListed> listed_;
+        int ticks_ = 0;
+        int rowCount_ = 1;
+        const TTask* cutByStart_ = nullptr;
+        int actionTicks_ = 0;
+        int choiceTicks_ = 0;
+        bool running_ = false;
+        bool complete_ = true;
+    };
+    TCheckpoint checkpoint() const;
+    // Back to `checkpoint`, taken of these statistics earlier in the same run.
+    void restore(const TCheckpoint& checkpoint);
+
+private:
     template <class EntryIdAt, class TaskAt> void reconcile(int count, EntryIdAt&& entryIdAt, TaskAt&& taskAt);
     void reconcile(const TTaskList& list);
     void added(const TTaskList& list);
