@@ -5,15 +5,15 @@
 //   fresh_tick_bench tick     mean and slowest microseconds per tick until the log is full
 //   fresh_tick_bench floor    the same for the floor loop
 //   fresh_tick_bench empty N  N ticks on an empty list through a session followed as the
-//                             window follows it; prints the peak resident KiB
+//                             window follows it; prints the ticks the statistics counted
+//                             (the caller reads the peak memory, as /usr/bin/time does:
+//                             a process's own figure starts at its forking parent's size)
 #include "comparison.h"
 #include "journal.h"
 #include "scheduler.h"
 #include "session.h"
 #include "taskstatistics.h"
 #include "undohistory.h"
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -99,7 +99,7 @@ TTimes floorTicks()
 
 // What the window keeps beside the session: the statistics, the undo
 // history, the journal and the comparison of the algorithms.
-long emptyListTicksPeakKib(long ticks)
+int emptyListTicks(long ticks)
 {
     TSession session;
     TTaskStatistics statistics;
@@ -114,9 +114,7 @@ long emptyListTicksPeakKib(long ticks)
     session.start();
     for (long tick = 0; tick < ticks; ++tick)
         session.tick(TTimeOfDay::fromSecondsOfDay(static_cast<std::uint32_t>(tick / 1000 % 86400)));
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return statistics.ticks();
 }
 
 } // namespace
@@ -125,7 +123,7 @@ int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "tick";
     if (mode == "empty") {
-        std::printf("%ld\n", emptyListTicksPeakKib(argc > 2 ? std::atol(argv[2]) : 1));
+        std::printf("%d\n", emptyListTicks(argc > 2 ? std::atol(argv[2]) : 1));
         return 0;
     }
     const TTimes times = mode == "floor" ? floorTicks() : schedulerTicks();

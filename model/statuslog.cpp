@@ -169,24 +169,17 @@ void takePages(char* begin, char* end, std::size_t rowSize) noexcept
 // Taking a whole chunk's pages in the tick that opens it costs that tick
 // milliseconds, and a fault per page on writing costs more than taking a
 // few pages at once; so each tick takes the pages of its own rows, when
-// not yet taken, with those of the next ticks' rows. What cannot be taken
-// (no memory) is left to the writes.
+// not yet taken, with those of the next ticks' rows in the chunks already
+// there (a chunk is still allocated only when a tick's rows reach it).
 void TStatusLog::takePagesFor(std::size_t rows) noexcept
 {
     const std::size_t needed = rowsWritten_ + rows;
     if (needed <= rowsInMemory_)
         return;
     rowsInMemory_ = std::max(rowsInMemory_, rowsWritten_);
-    const std::size_t wanted = std::min(needed + rowsAhead, maxChunks * chunkRows);
+    const std::size_t wanted = std::min(needed + rowsAhead, chunks_.size() * chunkRows);
     while (rowsInMemory_ < wanted) {
         const std::size_t chunk = rowsInMemory_ >> chunkShift;
-        if (chunk == chunks_.size()) {
-            try {
-                chunks_.push_back(std::make_unique_for_overwrite<Row[]>(chunkRows));
-            } catch (const std::bad_alloc&) {
-                return;
-            }
-        }
         const std::size_t end = std::min(wanted, (chunk + 1) * chunkRows);
         Row* rowsOfChunk = chunks_[chunk].get();
         takePages(reinterpret_cast<char*>(rowsOfChunk + (rowsInMemory_ & (chunkRows - 1))),

@@ -44,7 +44,7 @@ def model_figures():
     out = subprocess.run([f"{build}/bench/model_bench", "--benchmark_format=json",
                           "--benchmark_min_time=0.5"], check=True, capture_output=True, text=True, env=env).stdout
     benches = {b["name"]: b for b in json.loads(out)["benchmarks"]}
-    bytes_per_row = max(b["bytes_per_row"] for n, b in benches.items() if "BytesPerRow" in n)
+    bytes_per_row = max(b["bytes_per_row"] for n, b in benches.items() if "LogBytesPerRowAtCapacity" in n)
     global log_bytes_per_row
     log_bytes_per_row = bytes_per_row
     record("log bytes per row at 1,048,560 rows (worst of 1/100/1000 rows per tick)", bytes_per_row, "<=", 13)
@@ -86,11 +86,25 @@ def fresh_tick_figures(rounds=21):
            statistics.median(ratios), "<=", 1.2)
     record("slowest single tick of a fresh process, 1000 tasks, empty log to full (median of the rounds)",
            statistics.median(slowest) / 1000, "<", 1, " ms")
-    one, many = (int(run("empty", str(count))[0]) for count in (1, 4000000))
-    print(f"info  peak RSS after 1 tick on an empty list: {one / 1024:.1f} MiB, after 4,000,000: {many / 1024:.1f} MiB "
-          f"(statistics, undo history, journal and comparison following; ratio {many / one:.3f})")
-    record("peak RSS of 4,000,000 ticks on an empty list beyond that of one tick", (many - one) / 1024, "<=", 1,
-           " MiB")
+    one, many = (peak_kib([f"{build}/bench/fresh_tick_bench", "empty", str(count)])[0] for count in (1, 4000000))
+    print(f"info  a session followed as the window follows it, peak RSS after 1 tick on an empty list: "
+          f"{one / 1024:.1f} MiB, after 4,000,000: {many / 1024:.1f} MiB (ratio {many / one:.3f})")
+    record("peak RSS of 4,000,000 ticks on an empty list beyond one tick's, session as the window follows it",
+           (many - one) / 1024, "<=", 1, " MiB")
+    folder = tempfile.mkdtemp(prefix="empty-ticks-")
+    try:
+        peaks = []
+        for count in (1, 4000000):
+            scenario = os.path.join(folder, f"{count}.scenario")
+            with open(scenario, "w") as out:
+                out.write(f"start\ntick {count}\n")
+            peaks.append(peak_kib([f"{build}/replay/scheduler-replay", scenario])[0])
+    finally:
+        shutil.rmtree(folder)
+    print(f"info  scheduler-replay, peak RSS of 1 tick on an empty list: {peaks[0] / 1024:.1f} MiB, of 4,000,000: "
+          f"{peaks[1] / 1024:.1f} MiB (ratio {peaks[1] / peaks[0]:.3f})")
+    record("scheduler-replay: peak RSS of 4,000,000 ticks on an empty list beyond one tick's", (peaks[1] - peaks[0]) / 1024,
+           "<=", 1, " MiB")
 
 
 def log_growth_figures(benches):
