@@ -2,6 +2,7 @@
 
 #include "commandlimits.h"
 #include "decimal.h"
+#include "quotedtext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -205,25 +206,7 @@ TCommand commandOf(const std::vector<std::string>& words, int line)
 // Quoted, with every character that would end the word or the line escaped.
 void appendQuoted(std::string& out, std::string_view text)
 {
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-                out += "\\x";
-                out += hex[static_cast<unsigned char>(c) >> 4];
-                out += hex[static_cast<unsigned char>(c) & 15];
-            } else
-                out += c;
-        }
-    }
-    out += '"';
+    appendQuoted(out, text, TControlEscape::hexByte);
 }
 
 const char* yesNo(bool value)
