@@ -52,10 +52,9 @@ public:
     {
         if (!lines_) {
             if (policy_)
-                lines_.emplace(policy_->log(), [run = policy_](int r) { return run->tickOfRow(r); });
+                lines_.emplace(policy_->log(), tickOfRowIn(*policy_));
             else
-                lines_.emplace(replay_->scheduler().log(),
-                    [replay = replay_](int r) { return replay->statistics().tickOfRow(r); });
+                lines_.emplace(replay_->scheduler().log(), tickOfRowIn(*replay_));
         }
         return lines_->line(row);
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -44,11 +45,6 @@ std::size_t shownWidth(const std::string& text)
     return width;
 }
 
-std::function<int(int)> tickOfRowIn(const TReplay& replay)
-{
-    return [&statistics = replay.statistics()](int row) { return statistics.tickOfRow(row); };
-}
-
 void appendNumber(std::string& out, long long number)
 {
     char digits[24];
@@ -57,6 +53,15 @@ void appendNumber(std::string& out, long long number)
 }
 
 } // namespace
+
+std::function<TLogTsvLines::TTickOfRow(int)> tickOfRowIn(const TReplay& replay)
+{
+    return [&statistics = replay.statistics()](int row) {
+        const int tick = statistics.tickOfRow(row);
+        return TLogTsvLines::TTickOfRow {
+            tick, tick >= 1 ? statistics.firstRowOfTick(tick) + statistics.rowsOfTick(tick) : row + 1};
+    };
+}
 
 // Runs of plain characters are appended at once: a character at a time
 // took most of the time of writing a full log.
@@ -85,7 +90,7 @@ void writeTsvText(std::ostream& out, std::string_view text)
     out << cell;
 }
 
-TLogTsvLines::TLogTsvLines(const TStatusLog& log, std::function<int(int)> tickOfRow)
+TLogTsvLines::TLogTsvLines(const TStatusLog& log, std::function<TTickOfRow(int)> tickOfRow)
     : log_(log), tickOfRow_(std::move(tickOfRow))
 {
 }
@@ -102,18 +107,20 @@ void TLogTsvLines::append(std::string& out, int row)
     }
     if (row < 0 || row >= log_.rowCount())
         log_.cell(0, row); // the log's own index error
-    const int tick = tickOfRow_(row);
-    if (tick != tick_) {
-        tick_ = tick;
-        tickText_ = std::to_string(tick);
+    if (row < tickFirst_ || row >= tickEnd_) {
+        const TTickOfRow tick = tickOfRow_(row);
+        tickFirst_ = row;
+        tickEnd_ = std::max(tick.endRow, row + 1);
+        tickText_ = std::to_string(tick.tick);
     }
     const TStatusLog::TRowFields fields = log_.fieldsAt(row);
     if (fields.nameId >= names_.size()) {
         names_.resize(log_.nameCount());
         named_.resize(log_.nameCount());
     }
+    std::string& name = names_[fields.nameId];
     if (!named_[fields.nameId]) {
-        appendTsvText(names_[fields.nameId], log_.nameAt(fields.nameId));
+        appendTsvText(name, log_.nameAt(fields.nameId));
         named_[fields.nameId] = true;
     }
     if (timeText_.empty() || fields.secondsOfDay != seconds_) {
@@ -121,15 +128,33 @@ void TLogTsvLines::append(std::string& out, int row)
         timeText_.clear();
         appendTsvText(timeText_, log_.cell(3, row));
     }
-    out += tickText_;
-    out += '\t';
-    out += names_[fields.nameId];
-    out += '\t';
-    appendNumber(out, fields.priority);
-    out += '\t';
-    out += statusWord(fields.status);
-    out += '\t';
-    out += timeText_;
+    static const std::string_view statusWords[]
+        = {statusWord(TTaskStatus::running), statusWord(TTaskStatus::waiting), statusWord(TTaskStatus::ready)};
+    const std::string_view status = statusWords[static_cast<std::size_t>(fields.status)];
+    // Made in place and appended once: a row is a few dozen bytes, and an
+    // append of each piece cost as much as making them.
+    char line[256];
+    if (tickText_.size() + name.size() + status.size() + timeText_.size() + 16 > sizeof line) {
+        out.append(tickText_).append(1, '\t').append(name).append(1, '\t');
+        appendNumber(out, fields.priority);
+        out.append(1, '\t').append(status).append(1, '\t').append(timeText_);
+        return;
+    }
+    char* at = line;
+    const auto put = [&at](std::string_view piece) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    };
+    put(tickText_);
+    *at++ = '\t';
+    put(name);
+    *at++ = '\t';
+    at = std::to_chars(at, line + sizeof line, fields.priority).ptr;
+    *at++ = '\t';
+    put(status);
+    *at++ = '\t';
+    put(timeText_);
+    out.append(line, static_cast<std::size_t>(at - line));
 }
 
 std::string_view TLogTsvLines::line(int row)
@@ -139,7 +164,7 @@ std::string_view TLogTsvLines::line(int row)
     return line_;
 }
 
-void writeLogLines(const TStatusLog& log, std::function<int(int)> tickOfRow, std::ostream& out)
+void writeLogLines(const TStatusLog& log, std::function<TLogTsvLines::TTickOfRow(int)> tickOfRow, std::ostream& out)
 {
     TLogTsvLines lines(log, std::move(tickOfRow));
     TTextBlock block(out);

@@ -40,8 +40,12 @@ std::vector<std::string> statsTsvRows(const TReplay& replay);
 // number once per tick; for writing or comparing every row of a full log.
 class TLogTsvLines {
 public:
-    // `tickOfRow`: the tick that wrote a row.
-    TLogTsvLines(const TStatusLog& log, std::function<int(int)> tickOfRow);
+    // The tick that wrote a row, and the row after that tick's last.
+    struct TTickOfRow {
+        int tick;
+        int endRow;
+    };
+    TLogTsvLines(const TStatusLog& log, std::function<TTickOfRow(int)> tickOfRow);
 
     // Appends line `row` (0 is the header) to `out`, without the line break.
     void append(std::string& out, int row);
@@ -50,17 +54,20 @@ public:
 
 private:
     const TStatusLog& log_;
-    std::function<int(int)> tickOfRow_;
+    std::function<TTickOfRow(int)> tickOfRow_;
     std::vector<std::string> names_; // TSV texts by name id, made when first needed
     std::vector<bool> named_;
-    int tick_ = -1;
+    int tickEnd_ = 0; // rows before it are of the tick whose text is kept
+    int tickFirst_ = 0;
     std::string tickText_;
     std::uint32_t seconds_ = 0;
     std::string timeText_;
     std::string line_;
 };
+// The ticks of the replay's log rows, for its lines.
+std::function<TLogTsvLines::TTickOfRow(int)> tickOfRowIn(const TReplay& replay);
 // Every line of the log, each followed by a line break.
-void writeLogLines(const TStatusLog& log, std::function<int(int)> tickOfRow, std::ostream& out);
+void writeLogLines(const TStatusLog& log, std::function<TLogTsvLines::TTickOfRow(int)> tickOfRow, std::ostream& out);
 
 // The statistics' cells, as a rule's run or a policy's gives them: the
 // header, a row per task (its name, then its figures in the header's

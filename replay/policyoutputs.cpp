@@ -43,12 +43,15 @@ void writeTsvRow(std::ostream& out, const std::vector<std::string>& cells)
     out << line << '\n';
 }
 
-std::function<int(int)> tickOfRowIn(const TPolicyRun& run)
-{
-    return [&run](int row) { return run.tickOfRow(row); };
-}
-
 } // namespace
+
+std::function<TLogTsvLines::TTickOfRow(int)> tickOfRowIn(const TPolicyRun& run)
+{
+    return [&run](int row) {
+        const int tick = run.tickOfRow(row);
+        return TLogTsvLines::TTickOfRow {tick, tick >= 1 ? run.firstRowOfTick(tick) + run.rowsOfTick(tick) : row + 1};
+    };
+}
 
 std::string policyLogTsvRow(const TPolicyRun& run, int row)
 {
