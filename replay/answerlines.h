@@ -24,7 +24,7 @@ private:
     bool ended_ = false;
 };
 
-// An answer already in memory.
+// An answer already in memory, which must outlive it.
 class TTextLines : public TAnswerLines {
 public:
     explicit TTextLines(std::string_view text) : text_(text) { }

@@ -185,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, AnswerReadALineAtATime,
 TEST(AnswerLines, SplitAtEachBreakDroppingOneCarriageReturnAndKeepALastLineWithoutABreak)
 {
     std::string longLine(200000, 'x');
-    TTextLines lines("a\r\n\r\nb\r\r\n" + longLine + "\nlast\r");
+    const std::string text = "a\r\n\r\nb\r\r\n" + longLine + "\nlast\r";
+    TTextLines lines(text);
     std::vector<std::string> got;
     while (const std::optional<std::string_view> line = lines.next())
         got.emplace_back(*line);
