@@ -2,7 +2,7 @@
 goal, and writes the series against log length as a CSV and a plot into the
 build folder, or, with --refresh-docs, over the committed ones in docs/.
 
-    bench_report.py BUILD [--refresh-docs]"""
+    bench_report.py BUILD [--refresh-docs] [--only=FUNCTION]"""
 import json
 import shutil
 import tempfile
@@ -323,6 +323,11 @@ def write_series(series):
     print(f"wrote {csv_path} and {png_path}")
 
 
+# --only=FUNCTION: that group of figures alone, e.g. --only=replay_floor_figures.
+only = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--only=")), None)
+if only:
+    globals()[only]()
+    sys.exit(0 if all(r[3] for r in results) else 1)
 model_figures()
 fresh_tick_figures()
 replay_figures()
