@@ -60,6 +60,12 @@ std::string TStatusLog::cell(int column, int row) const
     }
 }
 
+TStatusLog::TRowFields TStatusLog::fieldsAt(int row) const
+{
+    const Row& r = rowAt(row);
+    return {r.nameId, r.priority, r.status, r.secondsOfDay};
+}
+
 void TStatusLog::setCell(int column, int row, std::string text)
 {
     if (column < 0 || column > 3)

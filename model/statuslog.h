@@ -50,6 +50,15 @@ public:
 
     // The status of written row `row` (1 or more), without making its text.
     TTaskStatus statusAt(int row) const { return rowAt(row).status; }
+    // The fields of written row `row` (1 or more) without their texts, for
+    // a writer of many rows that makes each text once (the name by nameAt()).
+    struct TRowFields {
+        std::uint32_t nameId;
+        int priority;
+        TTaskStatus status;
+        std::uint32_t secondsOfDay;
+    };
+    TRowFields fieldsAt(int row) const;
 
     // Text of one cell; throws the list-index error outside the table.
     std::string cell(int column, int row) const;

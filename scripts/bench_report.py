@@ -2,7 +2,7 @@
 goal, and writes the series against log length as a CSV and a plot into the
 build folder, or, with --refresh-docs, over the committed ones in docs/.
 
-    bench_report.py BUILD [--refresh-docs]"""
+    bench_report.py BUILD [--refresh-docs] [--only=FUNCTION]"""
 import json
 import shutil
 import tempfile
@@ -185,6 +185,63 @@ def replay_memory_figures():
            "<=", goal / 1024, " MiB", f"1.5 x log + start-up = {goal / 1024:.1f} MiB")
 
 
+def timed_run(command, expected_status):
+    """The wall time in seconds and the peak resident memory in KiB of one run of `command`."""
+    started = time.perf_counter()
+    peak, status = peak_kib(command)
+    took = time.perf_counter() - started
+    if status != expected_status:
+        raise RuntimeError(f"{' '.join(command)} ended with status {status}, not {expected_status}")
+    return took, peak
+
+
+def replay_floor_figures(rounds=7):
+    """The replay of a full log (1000 tasks) writing the log, and all three outputs, against a program
+    writing the same bytes through the same kind of output file; --expect on that log as the answer
+    against the replay with --log. Every figure and its floor in the same round, medians of the rounds."""
+    tool, floor = f"{build}/replay/scheduler-replay", f"{build}/bench/stream_floor_bench"
+    folder = tempfile.mkdtemp(prefix="replay-floor-")
+    try:
+        full = os.path.join(folder, "full.scenario")
+        with open(full, "w") as out:
+            for i in range(1000):
+                out.write(f"add T{i} 1000000 {1 + i % 1000}\n")
+            out.write("start\ntick 2000\n")
+        names = ("log.tsv", "stats.tsv", "chart.svg")
+        made = [os.path.join(folder, "replay-" + name) for name in names]
+        floors = [os.path.join(folder, "floor-" + name) for name in names]
+        answer = os.path.join(folder, "answer.tsv")
+        both = [a for pair in zip(made, floors) for a in pair]
+        log_only = [tool, full, "--log", made[0]]
+        all_three = [tool, full, "--log", made[0], "--stats", made[1], "--chart", made[2]]
+        figures = {key: [] for key in ("log", "log_floor", "all", "all_floor", "expect", "expect_kib", "log_kib")}
+        for round_ in range(rounds + 1):
+            log_time, log_kib = timed_run(log_only, 3)
+            log_floor = float(subprocess.run([floor] + both[:2], check=True, capture_output=True, text=True).stdout)
+            all_time, _ = timed_run(all_three, 3)
+            all_floor = float(subprocess.run([floor] + both, check=True, capture_output=True, text=True).stdout)
+            if round_ == 0:
+                shutil.copyfile(made[0], answer)
+                continue  # the first round makes the files the later ones write over
+            expect_time, expect_kib = timed_run([tool, full, "--expect", answer], 3)
+            for key, value in (("log", log_time), ("log_floor", log_floor), ("all", all_time),
+                               ("all_floor", all_floor), ("expect", expect_time), ("expect_kib", expect_kib),
+                               ("log_kib", log_kib)):
+                figures[key].append(value)
+    finally:
+        shutil.rmtree(folder)
+    m = {key: statistics.median(values) for key, values in figures.items()}
+    print(f"info  full-log replay, medians of {rounds} rounds; load {os.getloadavg()[0]:.1f}")
+    record_against_floor("scheduler-replay --log, full log", m["log"], "the same bytes through one stream",
+                         m["log_floor"], 1.5, " s")
+    record_against_floor("scheduler-replay --log --stats --chart, full log", m["all"],
+                         "the same bytes through one stream each", m["all_floor"], 1.5, " s")
+    record_against_floor("scheduler-replay --expect, that log as the answer: time", m["expect"],
+                         "the same replay with --log", m["log"], 1.5, " s")
+    record_against_floor("scheduler-replay --expect, that log as the answer: peak memory", m["expect_kib"] / 1024,
+                         "the same replay with --log", m["log_kib"] / 1024, 1.5, " MiB")
+
+
 def window_figures():
     out = subprocess.run([f"{build}/bench/window_bench"], check=True, capture_output=True, text=True,
                          env=env).stdout
@@ -317,11 +374,17 @@ def write_series(series):
     print(f"wrote {csv_path} and {png_path}")
 
 
+# --only=FUNCTION: that group of figures alone, e.g. --only=replay_floor_figures.
+only = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--only=")), None)
+if only:
+    globals()[only]()
+    sys.exit(0 if all(r[3] for r in results) else 1)
 model_figures()
 fresh_tick_figures()
 replay_figures()
 class_check_figures()
 replay_memory_figures()
+replay_floor_figures()
 series = window_figures()
 startup_figures()
 write_series(series)
