@@ -93,6 +93,8 @@ private:
 
     void reset();
     void followWindowList(const TSession& session, std::uint64_t finishedEntry, int actedLine);
+    bool followedOneAdded(const TTaskList& window, int actedLine);
+    bool followedOneRemoved(const TTaskList& window, std::uint64_t finishedEntry);
     int add(const TTask& added);
     void edit(const TSession& session, const TCommand& command);
     void cutRun();
