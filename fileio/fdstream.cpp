@@ -1,5 +1,7 @@
 #include "fdstream.h"
 
+#include "blockwriter.h"
+
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -22,35 +24,30 @@ constexpr long long writebackStep = 4ll << 20;
 // Sends a file's written bytes towards the disk from a thread of its own,
 // so that the sync after the last byte has little left to wait for: a long
 // output (a full log is 34 MB) spent as long in that sync as in being made.
-// A hint only: on a pipe or a terminal it does nothing, and the sync still
-// reports every failure.
+// A file that is synced at its end is synced here as it grows (the disk's
+// own flush, not the writing of the pages, took most of the final sync, even
+// with every page already sent), and a failure is kept for the caller; on
+// one read back the bytes are only started towards the disk, a hint that
+// does nothing on a pipe or a terminal.
 class TWriteback {
 public:
-    explicit TWriteback(int fd) : fd_(fd)
-    {
-        // The thread takes no signal: the tool's handlers run where they always did.
-        sigset_t all;
-        sigset_t previous;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &previous);
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (...) {
-            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-            throw;
-        }
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    }
+    TWriteback(int fd, bool syncs) : fd_(fd), syncs_(syncs), thread_(threadWithoutSignals([this] { run(); })) { }
     TWriteback(const TWriteback&) = delete;
     TWriteback& operator=(const TWriteback&) = delete;
-    ~TWriteback()
+    ~TWriteback() { stop(); }
+
+    // Ends the thread: the errno of the first failed sync, or 0.
+    int stop()
     {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
+        if (thread_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            wake_.notify_one();
+            thread_.join();
         }
-        wake_.notify_one();
-        thread_.join();
+        return error_;
     }
 
     void upTo(long long end)
@@ -75,12 +72,17 @@ private:
                     return;
                 end = end_;
             }
-            ::sync_file_range(fd_, from, end - from, SYNC_FILE_RANGE_WRITE);
+            if (!syncs_)
+                ::sync_file_range(fd_, from, end - from, SYNC_FILE_RANGE_WRITE);
+            else if (error_ == 0 && ::fdatasync(fd_) != 0)
+                error_ = errno;
             from = end;
         }
     }
 
     int fd_;
+    bool syncs_;
+    int error_ = 0; // written by the thread alone until it is joined
     std::mutex mutex_;
     std::condition_variable wake_;
     long long end_ = 0;
@@ -102,19 +104,52 @@ int writeAllTo(int fd, const char* data, std::size_t size)
     return 0;
 }
 
-TFdStreamBuf::TFdStreamBuf(int fd) : fd_(fd), buffer_(bufferSize)
+TFdStreamBuf::TFdStreamBuf(int fd, TEnd end) : fd_(fd), end_(end), buffer_(bufferSize)
 {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
-TFdStreamBuf::~TFdStreamBuf() = default;
-
-void TFdStreamBuf::endWriteback()
+TFdStreamBuf::~TFdStreamBuf()
 {
-    writeback_.reset();
+    writer_.reset();
+}
+
+int TFdStreamBuf::finish()
+{
+    finishing_ = true;
+    flushAll();
+    writer_.reset();
+    if (writeback_) {
+        const int error = writeback_->stop();
+        writeback_.reset();
+        // A sync's failure is told once: the last sync may no longer see it.
+        if (error_ == 0)
+            error_ = error;
+    }
+    return error_;
 }
 
 bool TFdStreamBuf::writeOut(const char* data, std::size_t size)
+{
+    if (size == 0)
+        return error_ == 0;
+    // An output of one block has it written at once; a longer one goes on
+    // being made while the blocks before are written.
+    if (!writer_ && !writerRefused_ && !finishing_ && size <= TBlockWriter::largestCopied) {
+        try {
+            writer_ = std::make_unique<TBlockWriter>([this](const char* block, std::size_t n) { writeNow(block, n); });
+        } catch (const std::exception&) {
+            writerRefused_ = true;
+        }
+    }
+    if (writer_)
+        writer_->push(data, size);
+    else
+        writeNow(data, size);
+    return error_ == 0;
+}
+
+void TFdStreamBuf::writeNow(const char* data, std::size_t size)
 {
     if (error_ == 0)
         error_ = writeAllTo(fd_, data, size);
@@ -124,13 +159,12 @@ bool TFdStreamBuf::writeOut(const char* data, std::size_t size)
         // Without memory or a thread to spare the bytes wait for the sync.
         try {
             if (!writeback_)
-                writeback_ = std::make_unique<TWriteback>(fd_);
+                writeback_ = std::make_unique<TWriteback>(fd_, end_ == TEnd::synced);
             writeback_->upTo(written_ / writebackStep * writebackStep);
         } catch (const std::exception&) {
             writebackRefused_ = true;
         }
     }
-    return error_ == 0;
 }
 
 bool TFdStreamBuf::flushAll()

@@ -111,7 +111,7 @@ void TOutputFile::open()
             throw TReplayFailure(replayOutputFailed,
                 "временная папка " + terminalText(temporaryFolder(), 200) + ": " + systemReason(errno));
     }
-    stream_ = std::make_unique<TFdStream>(fd_);
+    stream_ = std::make_unique<TFdStream>(fd_, byRename_ ? TFdStreamBuf::TEnd::synced : TFdStreamBuf::TEnd::readBack);
 }
 
 void TOutputFile::finishStaging()

@@ -1,5 +1,6 @@
 #include "outputs.h"
 
+#include "commandlimits.h"
 #include "replayrun.h"
 #include "runmeasures.h"
 #include "safetext.h"
@@ -44,6 +45,17 @@ std::size_t shownWidth(const std::string& text)
         width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return width;
 }
+
+std::string_view statusText(TTaskStatus status)
+{
+    static const std::string_view words[]
+        = {statusWord(TTaskStatus::running), statusWord(TTaskStatus::waiting), statusWord(TTaskStatus::ready)};
+    return words[static_cast<std::size_t>(status)];
+}
+
+// Rows made at once between two looks at the block's size: a block then
+// passes its 64 KiB by a few dozen KiB at most.
+constexpr int logRowsAtOnce = 512;
 
 void appendNumber(std::string& out, long long number)
 {
@@ -107,12 +119,7 @@ void TLogTsvLines::append(std::string& out, int row)
     }
     if (row < 0 || row >= log_.rowCount())
         log_.cell(0, row); // the log's own index error
-    if (row < tickFirst_ || row >= tickEnd_) {
-        const TTickOfRow tick = tickOfRow_(row);
-        tickFirst_ = row;
-        tickEnd_ = std::max(tick.endRow, row + 1);
-        tickText_ = std::to_string(tick.tick);
-    }
+    followTick(row);
     const TStatusLog::TRowFields fields = log_.fieldsAt(row);
     if (fields.nameId >= names_.size()) {
         names_.resize(log_.nameCount());
@@ -128,9 +135,7 @@ void TLogTsvLines::append(std::string& out, int row)
         timeText_.clear();
         appendTsvText(timeText_, log_.cell(3, row));
     }
-    static const std::string_view statusWords[]
-        = {statusWord(TTaskStatus::running), statusWord(TTaskStatus::waiting), statusWord(TTaskStatus::ready)};
-    const std::string_view status = statusWords[static_cast<std::size_t>(fields.status)];
+    const std::string_view status = statusText(fields.status);
     // Made in place and appended once: a row is a few dozen bytes, and an
     // append of each piece cost as much as making them.
     char line[256];
@@ -157,6 +162,108 @@ void TLogTsvLines::append(std::string& out, int row)
     out.append(line, static_cast<std::size_t>(at - line));
 }
 
+void TLogTsvLines::followTick(int row)
+{
+    if (row >= tickFirst_ && row < tickEnd_)
+        return;
+    const TTickOfRow tick = tickOfRow_(row);
+    tickFirst_ = row;
+    tickEnd_ = std::max(tick.endRow, row + 1);
+    tickText_ = std::to_string(tick.tick);
+    tickPiece_.set(tickText_ + '\t');
+}
+
+void TLogTsvLines::TPiece::set(std::string_view piece)
+{
+    size = piece.size();
+    if (size <= pieceRoom)
+        std::memcpy(text, piece.data(), size);
+    else
+        longText = piece;
+}
+
+void TLogTsvLines::put(char*& at, const TPiece& piece)
+{
+    if (piece.size <= pieceRoom)
+        std::memcpy(at, piece.text, pieceRoom);
+    else
+        std::memcpy(at, piece.longText.data(), piece.size);
+    at += piece.size;
+}
+
+std::string_view TLogTsvLines::namePiece(std::uint32_t nameId)
+{
+    if (nameId >= namePieces_.size())
+        namePieces_.resize(log_.nameCount());
+    std::pair<std::size_t, std::size_t>& piece = namePieces_[nameId];
+    if (piece.second == 0) {
+        nameTexts_.resize(nameTexts_.size() - std::min(nameTexts_.size(), pieceRoom));
+        piece.first = nameTexts_.size();
+        appendTsvText(nameTexts_, log_.nameAt(nameId));
+        nameTexts_ += '\t';
+        piece.second = nameTexts_.size() - piece.first;
+        nameTexts_.append(pieceRoom, '\0');
+    }
+    return std::string_view(nameTexts_).substr(piece.first, piece.second);
+}
+
+void TLogTsvLines::followSeconds(std::uint32_t secondsOfDay, int row)
+{
+    if (statusPiecesMade_ && secondsOfDay == statusSeconds_)
+        return;
+    std::string time;
+    appendTsvText(time, log_.cell(3, row));
+    for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready})
+        statusPieces_[static_cast<std::size_t>(status)].set(
+            std::string(statusText(status)).append(1, '\t').append(time).append(1, '\n'));
+    statusSeconds_ = secondsOfDay;
+    statusPiecesMade_ = true;
+}
+
+void TLogTsvLines::appendRows(std::string& out, int from, int to)
+{
+    if (from == 0 && to > 0) {
+        append(out, from++);
+        out += '\n';
+    }
+    if (from >= to)
+        return;
+    if (from < 0 || to > log_.rowCount())
+        log_.cell(0, from < 0 ? from : to - 1); // the log's own index error
+    if (priorityPieces_.empty()) {
+        priorityPieces_.resize(static_cast<std::size_t>(boxRange::priority.maximum) + 1);
+        for (std::size_t priority = 0; priority < priorityPieces_.size(); ++priority)
+            priorityPieces_[priority].set(std::to_string(priority) + '\t');
+    }
+    std::size_t at = out.size();
+    for (int row = from; row < to; ++row) {
+        followTick(row);
+        const TStatusLog::TRowFields fields = log_.fieldsAt(row);
+        if (fields.priority < 0 || static_cast<std::size_t>(fields.priority) >= priorityPieces_.size()) {
+            out.resize(at);
+            append(out, row);
+            out += '\n';
+            at = out.size();
+            continue;
+        }
+        followSeconds(fields.secondsOfDay, row);
+        const std::string_view name = namePiece(fields.nameId);
+        const TPiece& priority = priorityPieces_[static_cast<std::size_t>(fields.priority)];
+        const TPiece& status = statusPieces_[static_cast<std::size_t>(fields.status)];
+        const std::size_t most = tickPiece_.size + name.size() + priority.size + status.size + 4 * pieceRoom;
+        if (out.size() < at + most)
+            out.resize(at + most + (std::size_t {1} << 14));
+        char* end = out.data() + at;
+        put(end, tickPiece_);
+        std::memcpy(end, name.data(), name.size() <= pieceRoom ? pieceRoom : name.size());
+        end += name.size();
+        put(end, priority);
+        put(end, status);
+        at = static_cast<std::size_t>(end - out.data());
+    }
+    out.resize(at);
+}
+
 std::string_view TLogTsvLines::line(int row)
 {
     line_.clear();
@@ -168,9 +275,8 @@ void writeLogLines(const TStatusLog& log, std::function<TLogTsvLines::TTickOfRow
 {
     TLogTsvLines lines(log, std::move(tickOfRow));
     TTextBlock block(out);
-    for (int row = 0; row < log.rowCount(); ++row) {
-        lines.append(block.text(), row);
-        block << '\n';
+    for (int row = 0; row < log.rowCount(); row += logRowsAtOnce) {
+        lines.appendRows(block.text(), row, std::min(row + logRowsAtOnce, log.rowCount()));
         block.pieceDone();
     }
 }

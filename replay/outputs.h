@@ -51,8 +51,25 @@ public:
     void append(std::string& out, int row);
     // Line `row` alone; valid until the next call.
     std::string_view line(int row);
+    // Appends lines `from` to `to` - 1, each followed by a line break: the
+    // same text as append(), a row made of four pieces kept ready.
+    void appendRows(std::string& out, int from, int to);
 
 private:
+    // A piece of a row kept with room after it, so that it is copied by a
+    // copy of fixed length, not a call for each of a million rows.
+    static constexpr std::size_t pieceRoom = 64;
+    struct TPiece {
+        char text[pieceRoom] = {};
+        std::size_t size = 0;
+        std::string longText; // a piece longer than the room
+        void set(std::string_view piece);
+    };
+    static void put(char*& at, const TPiece& piece);
+    void followTick(int row);
+    std::string_view namePiece(std::uint32_t nameId);
+    void followSeconds(std::uint32_t secondsOfDay, int row);
+
     const TStatusLog& log_;
     std::function<TTickOfRow(int)> tickOfRow_;
     std::vector<std::string> names_; // TSV texts by name id, made when first needed
@@ -63,6 +80,17 @@ private:
     std::uint32_t seconds_ = 0;
     std::string timeText_;
     std::string line_;
+    // For appendRows(): "TICK\t"; "NAME\t" of every name, one after another,
+    // with pieceRoom bytes after the last; "PRIORITY\t" of every priority a
+    // task can have; "STATUS\tTIME\n" of each status at the time kept.
+    TPiece tickPiece_;
+    int tickPieceOf_ = -1;
+    std::string nameTexts_;
+    std::vector<std::pair<std::size_t, std::size_t>> namePieces_; // offset and size; size 0: not made yet
+    std::vector<TPiece> priorityPieces_;
+    TPiece statusPieces_[3];
+    std::uint32_t statusSeconds_ = 0;
+    bool statusPiecesMade_ = false;
 };
 // The ticks of the replay's log rows, for its lines.
 std::function<TLogTsvLines::TTickOfRow(int)> tickOfRowIn(const TReplay& replay);

@@ -8,6 +8,7 @@
 #include "exercisegenerator.h"
 #include "fileidentity.h"
 #include "linemessage.h"
+#include "logtsvstream.h"
 #include "outputfile.h"
 #include "outputs.h"
 #include "policyoutputs.h"
@@ -73,11 +74,13 @@ bool standardOutputTaken(const std::vector<TPlannedOutput>& outputs)
 }
 
 // The outputs that follow the algorithm asked for: the rule's, or a
-// policy's replayed beside it.
-void planRunOutputs(std::vector<TPlannedOutput>& outputs, const TReplayOptions& options, const TPolicyRun* policy)
+// policy's replayed beside it. The rule's log is written as the ticks go,
+// by `logStream`, made beside the replay.
+void planRunOutputs(std::vector<TPlannedOutput>& outputs, const TReplayOptions& options, const TPolicyRun* policy,
+    std::unique_ptr<TLogTsvStream>& logStream)
 {
     if (!policy) {
-        plan(outputs, options.log, [](const TReplay& replay, std::ostream& out) { writeLogTsv(replay, out); });
+        plan(outputs, options.log, [&logStream](const TReplay&, std::ostream&) { logStream->finish(); });
         plan(outputs, options.stats, [](const TReplay& replay, std::ostream& out) { writeStatsTsv(replay, out); });
         plan(outputs, options.chart, [](const TReplay& replay, std::ostream& out) { writeChartSvg(replay, out); });
         plan(outputs, options.why, nullptr);
@@ -167,7 +170,9 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
         = policyKind ? std::make_unique<TPolicyRun>(*policyKind, policyOptionsOf(options), true) : nullptr;
     std::unique_ptr<TComparison> comparison;
     std::vector<TPlannedOutput> outputs;
-    planRunOutputs(outputs, options, policy.get());
+    std::unique_ptr<TLogTsvStream> logStream;
+    planRunOutputs(outputs, options, policy.get(), logStream);
+    TOutputFile* const ruleLog = !policy && !options.log.empty() ? outputs.front().file.get() : nullptr;
     plan(outputs, options.compare,
         [&comparison](const TReplay&, std::ostream& out) { writeComparisonTsv(*comparison, out); });
     const bool checking = !options.expect.empty();
@@ -205,6 +210,10 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     }
     TChoiceTracker choices(why);
     replay.addObserver(&choices);
+    if (ruleLog) {
+        logStream = std::make_unique<TLogTsvStream>(replay, ruleLog->stream());
+        replay.addObserver(logStream.get());
+    }
     if (policy)
         replay.addObserver(policy.get());
     if (!options.compare.empty()) {

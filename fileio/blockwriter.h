@@ -1,0 +1,48 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A thread with every signal blocked: the tool's handlers run where they
+// always did. Throws std::system_error when no thread can be had.
+std::thread threadWithoutSignals(std::function<void()> body);
+
+// Hands blocks of bytes to `write` on a thread of its own, in order, so that
+// the caller goes on making the next block while the kernel takes this one
+// (taking a full log's pages into the page cache cost as long as making its
+// text). At most a few blocks wait; a block that cannot be copied for want
+// of memory, or one too long to be copied cheaply, is written by the caller
+// once the queue is empty.
+class TBlockWriter {
+public:
+    using Write = std::function<void(const char*, std::size_t)>;
+    static constexpr std::size_t largestCopied = std::size_t {1} << 20;
+
+    explicit TBlockWriter(Write write); // throws std::system_error without a thread
+    TBlockWriter(const TBlockWriter&) = delete;
+    TBlockWriter& operator=(const TBlockWriter&) = delete;
+    ~TBlockWriter() { finish(); }
+
+    void push(const char* data, std::size_t size);
+    // Writes every block given and ends the thread.
+    void finish();
+
+private:
+    static constexpr std::size_t maxWaiting = 8;
+
+    void run();
+
+    Write write_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<char>> waiting_;
+    std::vector<std::vector<char>> spare_; // written blocks, kept for the next ones
+    bool writing_ = false;
+    bool done_ = false;
+    std::thread thread_;
+};
