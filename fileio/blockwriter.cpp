@@ -2,51 +2,101 @@
 
 #include <csignal>
 #include <new>
-#include <pthread.h>
+#include <system_error>
 
-std::thread threadWithoutSignals(std::function<void()> body)
+namespace {
+
+constexpr std::size_t quietStack = std::size_t {256} << 10;
+
+} // namespace
+
+void TQuietThread::start(std::function<void()> body)
 {
+    body_ = std::move(body);
+    pthread_attr_t attributes;
+    if (const int error = pthread_attr_init(&attributes))
+        throw std::system_error(error, std::generic_category());
+    pthread_attr_setstacksize(&attributes, quietStack);
     sigset_t all;
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    try {
-        std::thread thread(std::move(body));
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        return thread;
-    } catch (...) {
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        throw;
-    }
+    const int error = pthread_create(&thread_, &attributes, &TQuietThread::run, this);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    pthread_attr_destroy(&attributes);
+    if (error)
+        throw std::system_error(error, std::generic_category());
+    started_ = true;
+}
+
+TQuietThread::~TQuietThread()
+{
+    join();
+}
+
+void TQuietThread::join()
+{
+    if (!started_)
+        return;
+    pthread_join(thread_, nullptr);
+    started_ = false;
+}
+
+void* TQuietThread::run(void* self)
+{
+    static_cast<TQuietThread*>(self)->body_();
+    return nullptr;
 }
 
 TBlockWriter::TBlockWriter(Write write) : write_(std::move(write))
 {
     spare_.reserve(maxWaiting); // the thread then keeps a block without allocating
-    thread_ = threadWithoutSignals([this] { run(); });
+    thread_.start([this] { run(); });
 }
 
 void TBlockWriter::push(const char* data, std::size_t size)
 {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return waiting_.size() < maxWaiting; });
-    std::vector<char> block;
+    if (size <= largestCopied) {
+        try {
+            std::string block;
+            if (!spare_.empty()) {
+                block = std::move(spare_.back());
+                spare_.pop_back();
+            }
+            block.assign(data, size);
+            waiting_.push_back(std::move(block));
+            changed_.notify_all();
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    // Written here, in its turn: the thread is idle once nothing waits.
+    changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+    write_(data, size);
+}
+
+void TBlockWriter::push(std::string& block)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.size() < maxWaiting; });
     try {
-        if (size > largestCopied)
-            throw std::bad_alloc();
+        std::string next;
         if (!spare_.empty()) {
-            block = std::move(spare_.back());
+            next = std::move(spare_.back());
             spare_.pop_back();
         }
-        block.assign(data, data + size);
         waiting_.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-        // Written here, in its turn: the thread is idle once nothing waits.
-        changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
-        write_(data, size);
+        block = std::move(next);
+        block.clear();
+        changed_.notify_all();
         return;
+    } catch (const std::bad_alloc&) {
     }
-    changed_.notify_all();
+    changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+    write_(block.data(), block.size());
+    block.clear();
 }
 
 void TBlockWriter::finish()
@@ -68,7 +118,7 @@ void TBlockWriter::run()
         changed_.wait(lock, [this] { return done_ || !waiting_.empty(); });
         if (waiting_.empty())
             return;
-        std::vector<char> block = std::move(waiting_.front());
+        std::string block = std::move(waiting_.front());
         waiting_.pop_front();
         writing_ = true;
         lock.unlock();

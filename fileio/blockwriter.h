@@ -5,12 +5,32 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
+#include <string>
 #include <vector>
 
-// A thread with every signal blocked: the tool's handlers run where they
-// always did. Throws std::system_error when no thread can be had.
-std::thread threadWithoutSignals(std::function<void()> body);
+// A thread of the output's own, with every signal blocked (the tool's
+// handlers run where they always did) and a small stack: under a limit on
+// the address space a thread's default 8 MiB stack would take the memory
+// the replay needs. Throws std::system_error when no thread can be had.
+class TQuietThread {
+public:
+    TQuietThread() = default;
+    TQuietThread(const TQuietThread&) = delete;
+    TQuietThread& operator=(const TQuietThread&) = delete;
+    ~TQuietThread(); // joins
+
+    void start(std::function<void()> body);
+    bool joinable() const { return started_; }
+    void join();
+
+private:
+    static void* run(void* self);
+
+    std::function<void()> body_;
+    pthread_t thread_ {};
+    bool started_ = false;
+};
 
 // Hands blocks of bytes to `write` on a thread of its own, in order, so that
 // the caller goes on making the next block while the kernel takes this one
@@ -29,6 +49,8 @@ public:
     ~TBlockWriter() { finish(); }
 
     void push(const char* data, std::size_t size);
+    // Takes `block` whole, leaving in its place an empty one with room.
+    void push(std::string& block);
     // Writes every block given and ends the thread.
     void finish();
 
@@ -40,9 +62,9 @@ private:
     Write write_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::vector<char>> waiting_;
-    std::vector<std::vector<char>> spare_; // written blocks, kept for the next ones
+    std::deque<std::string> waiting_;
+    std::vector<std::string> spare_; // written blocks, kept for the next ones
     bool writing_ = false;
     bool done_ = false;
-    std::thread thread_;
+    TQuietThread thread_;
 };

@@ -4,13 +4,10 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <csignal>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
-#include <pthread.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -31,7 +28,10 @@ constexpr long long writebackStep = 4ll << 20;
 // does nothing on a pipe or a terminal.
 class TWriteback {
 public:
-    TWriteback(int fd, bool syncs) : fd_(fd), syncs_(syncs), thread_(threadWithoutSignals([this] { run(); })) { }
+    TWriteback(int fd, bool syncs) : fd_(fd), syncs_(syncs)
+    {
+        thread_.start([this] { run(); });
+    }
     TWriteback(const TWriteback&) = delete;
     TWriteback& operator=(const TWriteback&) = delete;
     ~TWriteback() { stop(); }
@@ -87,7 +87,7 @@ private:
     std::condition_variable wake_;
     long long end_ = 0;
     bool done_ = false;
-    std::thread thread_;
+    TQuietThread thread_;
 };
 
 int writeAllTo(int fd, const char* data, std::size_t size)
@@ -129,10 +129,8 @@ int TFdStreamBuf::finish()
     return error_;
 }
 
-bool TFdStreamBuf::writeOut(const char* data, std::size_t size)
+bool TFdStreamBuf::toWriter(std::size_t size)
 {
-    if (size == 0)
-        return error_ == 0;
     // An output of one block has it written at once; a longer one goes on
     // being made while the blocks before are written.
     if (!writer_ && !writerRefused_ && !finishing_ && size <= TBlockWriter::largestCopied) {
@@ -142,11 +140,31 @@ bool TFdStreamBuf::writeOut(const char* data, std::size_t size)
             writerRefused_ = true;
         }
     }
-    if (writer_)
+    return writer_ != nullptr;
+}
+
+bool TFdStreamBuf::writeOut(const char* data, std::size_t size)
+{
+    if (size == 0)
+        return error_ == 0;
+    if (toWriter(size))
         writer_->push(data, size);
     else
         writeNow(data, size);
     return error_ == 0;
+}
+
+bool TFdStreamBuf::writeBlock(std::string& block)
+{
+    if (!flushAll())
+        return false;
+    if (block.size() >= buffer_.size() / 2 && toWriter(block.size())) {
+        writer_->push(block);
+        return error_ == 0;
+    }
+    const bool written = writeOut(block.data(), block.size());
+    block.clear();
+    return written;
 }
 
 void TFdStreamBuf::writeNow(const char* data, std::size_t size)

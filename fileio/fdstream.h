@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
+#include <string>
 #include <vector>
 
 class TBlockWriter;
@@ -27,6 +28,10 @@ public:
 
     // Writes out what is buffered; false when error() is already set.
     bool flushAll();
+    // Writes `block` after what is buffered, taking the string itself where
+    // it can (an empty one with room is left in its place); false when
+    // error() is already set.
+    bool writeBlock(std::string& block);
     // Writes out everything and stops sending the bytes towards the disk,
     // keeping the first error of either: the caller syncs or closes the
     // descriptor next. 0, or that errno.
@@ -40,6 +45,9 @@ protected:
 
 private:
     bool writeOut(const char* data, std::size_t size);
+    // Whether a block of `size` bytes goes to the writer's thread, started
+    // for it when there is none yet.
+    bool toWriter(std::size_t size);
     // On the writer's thread once there is one.
     void writeNow(const char* data, std::size_t size);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fdstream.h"
+
 #include <charconv>
 #include <cstdint>
 #include <ostream>
@@ -11,7 +13,10 @@
 // call for each (its sentry, its virtual calls) cost more than the bytes.
 class TTextBlock {
 public:
-    explicit TTextBlock(std::ostream& out) : out_(out) { text_.reserve(blockSize + 4096); }
+    explicit TTextBlock(std::ostream& out) : out_(out), fdOut_(dynamic_cast<TFdStreamBuf*>(out.rdbuf()))
+    {
+        text_.reserve(blockSize + 4096);
+    }
     TTextBlock(const TTextBlock&) = delete;
     TTextBlock& operator=(const TTextBlock&) = delete;
     ~TTextBlock() { flush(); }
@@ -43,14 +48,20 @@ public:
         if (text_.size() >= blockSize)
             flush();
     }
+    // An output file's stream takes the block itself, without a copy.
     void flush()
     {
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        if (fdOut_)
+            fdOut_->writeBlock(text_);
+        else
+            out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
         text_.clear();
+        text_.reserve(blockSize + 4096);
     }
 
 private:
     static constexpr std::size_t blockSize = std::size_t {1} << 16;
     std::ostream& out_;
+    TFdStreamBuf* fdOut_; // null: another kind of stream
     std::string text_;
 };

@@ -319,3 +319,26 @@ TEST(TimelineChart, ManyTicksAreGroupedIntoBandsShowingTheCommonestStatus)
 }
 
 } // namespace
+
+// The log written in blocks of rows, as the tool writes it, holds the very
+// lines made one row at a time: names longer than a row's kept pieces and
+// with characters to escape, a priority changed under the same name, the
+// time changing between ticks, a tick number growing a digit.
+TEST(LogTsv, RowsWrittenTogetherAreTheLinesMadeOneByOne)
+{
+    const std::string longName(70, 'x');
+    const std::string scenario = "interval 700\nadd \"" + longName + "\\t\\\\end\" 20 3\nadd B 4 7\nadd C 30 1000\n"
+        + "add D 30 0\nstart\ntick 4\nedit 1 priority=9\ntick 5\nadd B 6 2\ntick 12\n";
+    TReplay replay([](int, const std::string&) {});
+    ASSERT_TRUE(replay.run(parseScenario(scenario)));
+    std::ostringstream written;
+    writeLogTsv(replay, written);
+    TLogTsvLines lines(replay.scheduler().log(), tickOfRowIn(replay));
+    std::string oneByOne;
+    for (int row = 0; row < replay.scheduler().log().rowCount(); ++row)
+        oneByOne.append(lines.line(row)).append(1, '\n');
+    EXPECT_EQ(written.str(), oneByOne);
+    EXPECT_NE(oneByOne.find(longName + "\\t\\\\end\t3\t"), std::string::npos);
+    EXPECT_NE(oneByOne.find("\n10\tB\t2\t"), std::string::npos);
+    EXPECT_NE(oneByOne.find("\tB\t9\t"), std::string::npos);
+}
