@@ -2,13 +2,25 @@
 
 #include "command.h"
 #include "scheduler.h"
+#include "taskcopies.h"
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TSession;
+
+// What an observer keeps at one moment of a run, put aside so that it can
+// go back to that moment without hearing the run again from its start.
+class TObserverState {
+public:
+    virtual ~TObserverState() = default;
+    // What it takes, its own heap blocks included.
+    virtual std::size_t memoryBytes() const = 0;
+};
 
 // Told of every command that reaches the model, as it was applied. An
 // observer that throws is passed over: it must keep its own state whole.
@@ -22,6 +34,26 @@ public:
     virtual void failed(const TSession& session, const TCommand& command, std::string_view message) = 0;
     // The session was put back to its start: no task, no rows, no ticks.
     virtual void sessionReset(const TSession&) { }
+
+    // Going back to an earlier moment of the run. An observer that keeps
+    // nothing of the run (a view that reads it from the others) says so, and
+    // is told of a reset instead, then hears what follows the moment.
+    virtual bool keepsRunState() const { return true; }
+    // A copy of what it keeps now, its tasks copied through `copies`; null
+    // when it cannot put one aside (the run is then heard again from its start).
+    virtual std::unique_ptr<TObserverState> saveState(TTaskCopies& copies) const
+    {
+        (void)copies;
+        return nullptr;
+    }
+    // Puts back a state it saved earlier in this run; false when it no
+    // longer can, and the session is then put back to its start and the run
+    // heard again.
+    virtual bool restoreState(const TObserverState& state, TTaskCopies& copies)
+    {
+        (void)state, (void)copies;
+        return false;
+    }
 };
 
 // What "Сохранить изменения" stores. A field left out keeps what a click on
@@ -59,6 +91,8 @@ public:
 
     void addObserver(TSessionObserver* observer);
     void removeObserver(TSessionObserver* observer);
+    // In the order they hear each command.
+    const std::vector<TSessionObserver*>& observers() const { return observers_; }
 
     // "Добавить задачу": appends a task, the numbers clamped into the boxes'
     // ranges; an empty name adds nothing and tells no observer.

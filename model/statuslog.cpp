@@ -2,6 +2,7 @@
 
 #include "modelerror.h"
 
+#include <algorithm>
 #include <cstring>
 
 const char* statusWord(TTaskStatus status)
@@ -171,4 +172,15 @@ int TStatusLog::writeToTable(const TTaskList& list, const TTask* currentTask, TT
         throw;
     }
     return currentLine;
+}
+
+void TStatusLog::truncate(int rows, std::size_t names)
+{
+    rowsWritten_ = std::min(rowsWritten_, static_cast<std::size_t>(std::max(rows, 1) - 1));
+    while (names_.size() > names) {
+        nameIds_.erase(names_.back());
+        names_.pop_back();
+    }
+    // A slot may name a task or a name that is gone.
+    nameSlots_.clear();
 }

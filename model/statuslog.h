@@ -68,6 +68,10 @@ public:
     // full-log error) or memory runs out, the log is as it was.
     int writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now);
 
+    // Cuts the log back to the moment it had `rows` rows and `names` names
+    // (both at most what it has), keeping its memory for the rows to come.
+    void truncate(int rows, std::size_t names);
+
 private:
     struct Row {
         std::uint32_t nameId;

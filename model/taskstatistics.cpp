@@ -221,3 +221,49 @@ TTaskRecord* TTaskStatistics::listedRecord(const TTask* task)
     }
     return nullptr;
 }
+
+// The rows' lanes and ticks only grow, so a saved moment keeps how many
+// there were rather than a copy.
+struct TTaskStatistics::TSaved : TObserverState {
+    TTaskStatistics values;
+    std::size_t rows = 0;
+    int ticks = 0;
+    std::size_t bytes = 0;
+    std::size_t memoryBytes() const override { return bytes; }
+};
+
+std::unique_ptr<TObserverState> TTaskStatistics::saveState(TTaskCopies& copies) const
+{
+    auto saved = std::make_unique<TSaved>();
+    saved->values.copyRecordsFrom(*this, copies);
+    saved->rows = laneOfRow_.size();
+    saved->ticks = tickIndex_.ticks();
+    saved->bytes = sizeof(TSaved) + records_.size() * sizeof(TTaskRecord) + listed_.size() * sizeof(TListed);
+    return saved;
+}
+
+bool TTaskStatistics::restoreState(const TObserverState& state, TTaskCopies& copies)
+{
+    const auto& saved = static_cast<const TSaved&>(state);
+    if (saved.rows > laneOfRow_.size() || saved.ticks > tickIndex_.ticks())
+        return false;
+    copyRecordsFrom(saved.values, copies);
+    laneOfRow_.resize(saved.rows);
+    tickIndex_.truncate(saved.ticks);
+    return true;
+}
+
+void TTaskStatistics::copyRecordsFrom(const TTaskStatistics& other, TTaskCopies& copies)
+{
+    std::vector<TTaskRecord> records = other.records_;
+    for (TTaskRecord& record : records)
+        record.task = copies(record.task);
+    std::vector<TListed> listed = other.listed_;
+    records_ = std::move(records);
+    listed_ = std::move(listed);
+    cutByStart_ = other.cutByStart_ ? copies.copyOf(other.cutByStart_) : nullptr;
+    actionTicks_ = other.actionTicks_;
+    choiceTicks_ = other.choiceTicks_;
+    running_ = other.running_;
+    complete_ = other.complete_;
+}

@@ -57,3 +57,10 @@ int TTickIndex::tickOfRow(int row) const
         = run.rowsPerTick == 0 ? lengthOf(run) : std::min(lengthOf(run), (row - run.firstRow) / run.rowsPerTick + 1);
     return run.firstTick - 1 + ticksInRun;
 }
+
+void TTickIndex::truncate(int ticks)
+{
+    ticks_ = std::clamp(ticks, 0, ticks_);
+    while (!runs_.empty() && runs_.back().firstTick > ticks_)
+        runs_.pop_back();
+}

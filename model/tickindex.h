@@ -18,6 +18,8 @@ public:
     void reserveNext();
     // The next tick wrote rows [firstRow, firstRow + rows).
     void append(int firstRow, int rows) noexcept;
+    // Forgets the ticks after the first `ticks` (at most ticks()).
+    void truncate(int ticks);
 
     // The first row of `tick` (1 to ticks()); for a tick that wrote no
     // rows, the first row of the next one. Throws std::out_of_range outside.
