@@ -348,7 +348,8 @@ std::size_t TPolicyRun::memoryBytes() const
 {
     std::size_t bytes = records_.capacity() * sizeof(TPolicyRecord) + listed_.capacity() * sizeof(TPolicyTask)
         + list_.count() * (sizeof(std::string) + sizeof(TTaskPtr) + sizeof(std::uint64_t))
-        + windowLines_.capacity() * sizeof(TMirrored) + (runnerRuns_.capacity() + levelRuns_.capacity()) * sizeof(std::pair<int, int>)
+        + windowLines_.capacity() * sizeof(TMirrored)
+        + (runnerRuns_.capacity() + levelRuns_.capacity()) * sizeof(std::pair<int, int>)
         + runStarts_.capacity() * sizeof(TPolicyRunStart);
     for (const TPolicyRecord& record : records_)
         bytes += record.blockToggles.capacity() * sizeof(int);
