@@ -101,6 +101,7 @@ struct TObservedRun {
 
     TSession session;
     TJournal journal;
+    TTaskStatistics statistics;
     TComparison comparison;
     TUndoHistory history;
 };
