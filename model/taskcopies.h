@@ -10,6 +10,8 @@
 // reference to it becomes a reference to that one copy.
 class TTaskCopies {
 public:
+    // Room for `tasks` copies, so that making them moves none.
+    void reserve(std::size_t tasks) { copies_.reserve(tasks); }
     TTaskPtr operator()(const TTaskPtr& task)
     {
         if (!task)

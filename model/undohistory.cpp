@@ -27,6 +27,13 @@ private:
     bool& flag_;
 };
 
+// About as many tasks as a saved moment copies: the listed ones for the
+// session and for each observer.
+std::size_t expectedCopies(const TSession& session)
+{
+    return static_cast<std::size_t>(session.scheduler().tasks().count() + 1) * (session.observers().size() + 8);
+}
+
 } // namespace
 
 // The session's state at one moment and every observer's but this one's;
@@ -361,6 +368,7 @@ void TUndoHistory::saveCheckpoint(const TSession& session, std::int64_t step, TP
     checkpoint->step = step;
     checkpoint->position = position;
     TTaskCopies copies;
+    copies.reserve(expectedCopies(session));
     checkpoint->scheduler.copyRunFrom(scheduler, copies);
     checkpoint->logRows = scheduler.log().rowCount();
     checkpoint->logNames = scheduler.log().nameCount();
@@ -437,6 +445,7 @@ bool TUndoHistory::restore(TSession& session, const TCheckpoint& checkpoint) con
     if (scheduler.log().rowCount() < checkpoint.logRows || scheduler.log().nameCount() < checkpoint.logNames)
         return false;
     TTaskCopies copies;
+    copies.reserve(expectedCopies(session));
     scheduler.log().truncate(checkpoint.logRows, checkpoint.logNames);
     scheduler.copyRunFrom(checkpoint.scheduler, copies);
     for (TSessionObserver* observer : session.observers()) {

@@ -65,7 +65,7 @@ public:
     // The saved moments, and what they take (at most checkpointBudget).
     std::size_t checkpoints() const { return checkpoints_.size(); }
     std::size_t checkpointBytes() const { return checkpointBytes_; }
-    static constexpr std::size_t checkpointBudget = std::size_t {16} << 20;
+    static constexpr std::size_t checkpointBudget = std::size_t {32} << 20;
 
 private:
     struct TEntry {
