@@ -113,7 +113,7 @@ std::string replayedState(const std::string& journal)
     TScenarioPlayer player(replay.session, [](int, const std::string&) {});
     for (const TCommand& command : parseScenario(journal))
         player.perform(command);
-    replay.session.scheduler().stop();
+    replay.session.stopForReturn();
     return replay.state();
 }
 
