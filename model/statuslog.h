@@ -68,9 +68,14 @@ public:
     // full-log error) or memory runs out, the log is as it was.
     int writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now);
 
-    // Cuts the log back to the moment it had `rows` rows and `names` names
-    // (both at most what it has), keeping its memory for the rows to come.
-    void truncate(int rows, std::size_t names);
+    // Forgets every row from `rowCount` on (1 or more; the header row
+    // stays), as when a run is put back to an earlier tick. Names and the
+    // memory taken stay, for the rows written again.
+    void truncate(int rowCount);
+    // The same, and the names only the later rows had are forgotten too,
+    // and what the log remembers of the listed tasks: for a run whose tasks
+    // were put back to a saved moment.
+    void cutBack(int rowCount, std::size_t names);
 
 private:
     struct Row {
@@ -92,24 +97,36 @@ private:
 
     static constexpr std::size_t chunkShift = 16;
     static constexpr std::size_t chunkRows = std::size_t {1} << chunkShift;
+    static constexpr std::size_t maxChunks = (capacity + chunkRows - 1) / chunkRows;
 
     const Row& rowAt(int row) const;
     void checkCell(int column, int row) const;
     void reserveChunksFor(std::size_t rows);
+    void takePagesFor(std::size_t rows) noexcept;
     // The row step itself: room, chunk and name slot already there.
     void writeTaskToTable(const TTask& task, const TTask* currentTask, std::uint32_t seconds, std::size_t listPosition);
     bool slotHolds(const NameSlot& slot, const TTask& task) const;
     std::uint32_t internName(const std::string& name);
     std::uint32_t cachedNameId(const TTask& task, std::size_t slot);
     std::uint32_t renewSlot(const TTask& task, std::size_t slot);
+    bool listAsLastLogged(const TTaskList& list) const;
+    int writeListAsLastLogged(const TTaskList& list, const TTask* currentTask, std::uint32_t seconds) noexcept;
 
     std::string timeSeparator_;
     std::array<std::string, 4> header_;
 
     std::vector<std::unique_ptr<Row[]>> chunks_;
     std::size_t rowsWritten_ = 0;
+    std::size_t rowsInMemory_ = 0; // rows whose pages are already taken from the system
 
     std::deque<std::string> names_;
     std::unordered_map<std::string_view, std::uint32_t> nameIds_;
     std::vector<NameSlot> nameSlots_;
+    // The name id of each line the last whole tick logged, while the list
+    // and every name stay as they were then: a tick of the same list reads
+    // no name at all.
+    std::vector<std::uint32_t> listedNameIds_;
+    std::uint64_t listedRevision_ = 0;
+    std::uint64_t listedNamesRevision_ = 0;
+    bool listedKnown_ = false;
 };

@@ -60,6 +60,12 @@ public:
         return list;
     }
 
+    // Gives `task` a new name: every rename of a task goes through here, so
+    // that the log can see that no listed name changed without reading them.
+    static void rename(TTask& task, std::string name);
+    // Changes with every rename of any task.
+    static std::uint64_t namesRevision();
+
 private:
     struct Entry {
         std::string text;

@@ -18,8 +18,6 @@ public:
     void reserveNext();
     // The next tick wrote rows [firstRow, firstRow + rows).
     void append(int firstRow, int rows) noexcept;
-    // Forgets the ticks after the first `ticks` (at most ticks()).
-    void truncate(int ticks);
 
     // The first row of `tick` (1 to ticks()); for a tick that wrote no
     // rows, the first row of the next one. Throws std::out_of_range outside.
@@ -28,6 +26,9 @@ public:
     // The tick that wrote `row`: the last tick whose first row is at most
     // `row`; 0 for row 0 and for a row before any tick.
     int tickOfRow(int row) const;
+
+    // Forgets every tick after `ticks` (0 to ticks()).
+    void truncate(int ticks);
 
 private:
     struct TRun {

@@ -44,7 +44,7 @@ def model_figures():
     out = subprocess.run([f"{build}/bench/model_bench", "--benchmark_format=json",
                           "--benchmark_min_time=0.5"], check=True, capture_output=True, text=True, env=env).stdout
     benches = {b["name"]: b for b in json.loads(out)["benchmarks"]}
-    bytes_per_row = max(b["bytes_per_row"] for n, b in benches.items() if "BytesPerRow" in n)
+    bytes_per_row = max(b["bytes_per_row"] for n, b in benches.items() if "LogBytesPerRowAtCapacity" in n)
     global log_bytes_per_row
     log_bytes_per_row = bytes_per_row
     record("log bytes per row at 1,048,560 rows (worst of 1/100/1000 rows per tick)", bytes_per_row, "<=", 13)
@@ -59,16 +59,67 @@ def model_figures():
     record("model tick, 1000 tasks, nearly full log", along["nearly_full_us"], "<=", 15, " us")
     record("model tick ratio nearly full/empty", along["ratio"], "<=", 1.2)
     journal_figures(benches)
+    log_growth_figures(benches)
 
 
-def fresh_tick_figures():
-    def median_of(mode):
-        return statistics.median(float(subprocess.run([f"{build}/bench/fresh_tick_bench", mode], check=True,
-                                                      capture_output=True, text=True).stdout) for _ in range(7))
-    tick, floor = median_of("tick"), median_of("floor")
-    print(f"info  fresh-process tick, 1000 tasks: {tick:.3f} us; floor loop (reads the tasks, writes 12-byte rows): "
-          f"{floor:.3f} us (medians of 7 processes)")
-    record("fresh-process tick against the floor loop, 1000 tasks", tick / floor, "<=", 1.2)
+def fresh_tick_figures(rounds=21):
+    """The tick in fresh processes against the floor loop, a round being one process of each, side by
+    side (which goes first alternates); then ticks on an empty list, whose memory must not grow."""
+    def run(*words):
+        return subprocess.run([f"{build}/bench/fresh_tick_bench", *words], check=True, capture_output=True,
+                              text=True).stdout.split()
+    ticks, floors, slowest = [], [], []
+    for number in range(rounds):
+        for mode in (("tick", "floor") if number % 2 == 0 else ("floor", "tick")):
+            mean, slow = (float(word) for word in run(mode))
+            (ticks if mode == "tick" else floors).append(mean)
+            if mode == "tick":
+                slowest.append(slow)
+    ratios = sorted(tick / floor for tick, floor in zip(ticks, floors))
+    within = sum(ratio <= 1.2 for ratio in ratios) / rounds
+    print(f"info  fresh-process tick, 1000 tasks: {statistics.median(ticks):.3f} us; floor loop (reads the tasks, "
+          f"writes 12-byte rows): {statistics.median(floors):.3f} us (medians of {rounds} rounds); ratios "
+          f"{ratios[0]:.2f} to {ratios[-1]:.2f}")
+    record(f"fresh-process rounds whose tick is within 1.2x of the floor loop, 1000 tasks (of {rounds})", within,
+           ">=", 0.9)
+    record("fresh-process tick against the floor loop, 1000 tasks, median of the rounds' ratios",
+           statistics.median(ratios), "<=", 1.2)
+    record("slowest single tick of a fresh process, 1000 tasks, empty log to full (median of the rounds)",
+           statistics.median(slowest) / 1000, "<", 1, " ms")
+    one, many = (peak_kib([f"{build}/bench/fresh_tick_bench", "empty", str(count)])[0] for count in (1, 4000000))
+    print(f"info  a session followed as the window follows it, peak RSS after 1 tick on an empty list: "
+          f"{one / 1024:.1f} MiB, after 4,000,000: {many / 1024:.1f} MiB (ratio {many / one:.3f})")
+    record("peak RSS of 4,000,000 ticks on an empty list beyond one tick's, session as the window follows it",
+           (many - one) / 1024, "<=", 1, " MiB")
+    folder = tempfile.mkdtemp(prefix="empty-ticks-")
+    try:
+        peaks = []
+        for count in (1, 4000000):
+            scenario = os.path.join(folder, f"{count}.scenario")
+            with open(scenario, "w") as out:
+                out.write(f"start\ntick {count}\n")
+            peaks.append(peak_kib([f"{build}/replay/scheduler-replay", scenario])[0])
+    finally:
+        shutil.rmtree(folder)
+    print(f"info  scheduler-replay, peak RSS of 1 tick on an empty list: {peaks[0] / 1024:.1f} MiB, of 4,000,000: "
+          f"{peaks[1] / 1024:.1f} MiB (ratio {peaks[1] / peaks[0]:.3f})")
+    record("scheduler-replay: peak RSS of 4,000,000 ticks on an empty list beyond one tick's", (peaks[1] - peaks[0]) / 1024,
+           "<=", 1, " MiB")
+
+
+def log_growth_figures(benches):
+    """The log with the statistics per row, and the tick, against tasks and the log's length."""
+    def with_statistics(tasks):
+        return benches[f"BM_LogAndStatisticsBytesPerRow/tasks:{tasks}/iterations:1"]
+    for tasks in (1, 100, 1000):
+        b = with_statistics(tasks)
+        along = benches[f"BM_TickAlongTheLog/tasks:{tasks}/iterations:1"]
+        print(f"info  {tasks} tasks: tick {along['empty_us'] * 1000 / tasks:.1f} ns a task at an empty log, "
+              f"{along['nearly_full_us'] * 1000 / tasks:.1f} nearly full; log and statistics "
+              f"{b['bytes_per_row_quarter']:.2f} B/row at a quarter of the log, {b['bytes_per_row_half']:.2f} at half, "
+              f"{b['bytes_per_row_full']:.2f} full")
+    worst = max(with_statistics(tasks)["bytes_per_row_full"] for tasks in (1, 100, 1000))
+    record("log and statistics bytes per row at a full log (worst of 1/100/1000 rows per tick)", worst, "<=", 13)
 
 
 def journal_figures(benches):
