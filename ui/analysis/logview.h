@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractScrollArea>
+#include "paintedview.h"
 
 #include <array>
 #include <memory>
@@ -19,7 +19,7 @@ class TLogTableModel;
 // log of 1,048,560 rows, hidden header included), more than the whole
 // budget of 8 bytes a row that the window may add to the log. This view
 // keeps nothing per row; each paint reads the rows in view from the model.
-class TLogView : public QAbstractScrollArea {
+class TLogView : public TPaintedView {
     Q_OBJECT
 public:
     static constexpr int columnCount = 5;
@@ -33,6 +33,8 @@ public:
     int headerHeight() const { return rowHeight_; }
     int columnWidth(int column) const { return widths_[static_cast<std::size_t>(column)]; }
     int topRow() const;
+    // The row at a height of the viewport, below the header; or -1.
+    int rowAt(int y) const;
     // Geometry of a row's cell in viewport coordinates; empty when not in view.
     QRect cellRect(int row, int column) const;
     // Where a cell's text goes: inside its margins, right of a status's swatch.
@@ -64,12 +66,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
+    TTip tipAt(QPoint pos) const override;
+    void updateScrollBars() override;
 
 private:
     void sizeColumnsToFixedTexts();
@@ -77,13 +79,10 @@ private:
     void widenColumn(int column, const QString& text);
     int contentWidth() const;
     int columnLeft(int column) const;
-    int rowAt(int y) const;
-    void updateScrollBars();
     void moveCurrent(int row, bool extend);
     void scrollToRow(int row);
     void paintHeader(QPainter& painter);
     void paintRow(QPainter& painter, const QFontMetrics& metrics, int row);
-    void announceCurrent();
     void moveCurrentColumn(int column);
 
     TLogTableModel& model_;

@@ -3,8 +3,7 @@
 #include "timelinecells.h"
 
 #include "eventthrottle.h"
-
-#include <QAbstractScrollArea>
+#include "paintedview.h"
 
 #include <memory>
 
@@ -20,7 +19,7 @@ class TStatusLog;
 // newest tick. Only the cells in view are read from the log and painted.
 // A keyboard cursor (or the pointer) on a cell describes it; Enter, Space
 // or a click chooses its ticks. Ctrl+wheel, Ctrl++ and Ctrl+- zoom.
-class TTimelineView : public QAbstractScrollArea {
+class TTimelineView : public TPaintedView {
     Q_OBJECT
 public:
     struct TZoom {
@@ -70,6 +69,8 @@ public:
     // Geometry of a cell in viewport coordinates; empty when not in view.
     QRect cellRect(int lane, int band) const;
     TTimelineCell cellAt(int lane, int band) const;
+    // The cell under a point of the viewport: {band, lane}, or {-1, -1}.
+    QPoint cellUnder(QPoint pos) const;
     // "tick, task, status, time" of a cell, as read to the user.
     QString describe(int lane, int band) const;
     QString laneName(int lane) const;
@@ -87,25 +88,21 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
+    TTip tipAt(QPoint pos) const override;
+    void updateScrollBars() override;
 
 private:
     int visibleBands() const;
     int visibleLanes() const;
     int bandLeft(int band) const;
-    QPoint cellUnder(QPoint pos) const;
-    void updateScrollBars();
     void updateLabelWidth(int fromLane);
     void zoomAround(int level, int tick, int x);
     void chooseCursorCell();
     void announceNewestTick(int bandsBefore);
-    void announceCursor();
     void paintAxis(QPainter& painter, int firstBand, int lastBand);
     void paintLabels(QPainter& painter, int firstLane, int lastLane);
     void paintBand(QPainter& painter, int band, int firstLane, std::span<TTimelineCell> cells);
