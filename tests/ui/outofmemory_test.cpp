@@ -135,7 +135,7 @@ private slots:
             [&heldWhileShown] { heldWhileShown = memory_reserve::held(); });
         QVERIFY(memory_reserve::held());
         form_->dispatch([this] {
-            form_->scheduler().tasks().add("C", makeTask("C", 5, 30));
+            form_->session().addTask("C", 5, 30);
             throw std::bad_alloc();
         });
         QCOMPARE(heldWhileShown, std::optional<bool>(false));
