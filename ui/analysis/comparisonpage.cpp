@@ -3,6 +3,7 @@
 #include "comparisonmodel.h"
 #include "comparisontimelinemodel.h"
 #include "quietscrolling.h"
+#include "textpixmaps.h"
 
 #include "comparison.h"
 #include "mlfqoptions.h"
@@ -40,7 +41,8 @@ void fixSections(QTableView& view)
 
 // A timeline cell is a fill and a letter: painted as that, not through the
 // text layout of the styled delegate, which at every frame of a fast run
-// (a column of cells in view per tick) took most of the page's time.
+// (a column of cells in view per tick) took most of the page's time; the
+// letter on its fill is drawn once and copied after.
 class TStatusCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -50,12 +52,16 @@ public:
         const QVariant fill = index.data(Qt::BackgroundRole);
         if (!fill.isValid())
             return;
-        painter->fillRect(option.rect, fill.value<QBrush>());
-        painter->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
-        painter->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+        const QColor ink = index.data(Qt::ForegroundRole).value<QBrush>().color();
+        texts_.draw(*painter, option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString(), ink,
+            fill.value<QBrush>().color());
+        painter->setPen(ink);
         if (option.state & QStyle::State_HasFocus)
             painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     }
+
+private:
+    mutable TTextPixmaps texts_;
 };
 
 QString listText(const std::vector<int>& list)

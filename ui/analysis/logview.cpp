@@ -41,6 +41,9 @@ TLogView::TLogView(TLogTableModel& model, QWidget* parent) : QAbstractScrollArea
     setObjectName(QStringLiteral("logView"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
+    // Every paint fills what it repaints, so that following the run can
+    // move the rows it has and paint the new ones alone.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     quietScrolling_ = std::make_unique<TQuietScrolling>(std::vector {verticalScrollBar(), horizontalScrollBar()});
     rowHeight_ = fontMetrics().height() + 6;
     startOver();
@@ -129,13 +132,20 @@ void TLogView::refresh()
     const int firstNew = rowCount();
     if (!model_.refresh())
         return;
+    const auto widthsBefore = widths_;
     widenForNewTexts();
     quietScrolling_->update([&] {
         updateScrollBars();
         if (following)
             verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     });
-    viewport()->update();
+    if (widths_ != widthsBefore)
+        viewport()->update();
+    else {
+        // The new rows, and the room under the last one they may take.
+        const int top = std::max(headerHeight(), headerHeight() + (firstNew - topRow()) * rowHeight_);
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+    }
     announceRows(this, true, firstNew, rowCount() - 1);
 }
 
@@ -160,9 +170,35 @@ void TLogView::resizeEvent(QResizeEvent* event)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
-void TLogView::scrollContentsBy(int, int)
+// Up and down, the rows move under the header that stays, and the rows
+// that come into view are painted.
+void TLogView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    if (dx != 0) {
+        viewport()->update();
+        return;
+    }
+    const QRect rows = rowsArea();
+    const int moved = dy * rowHeight_;
+    viewport()->scroll(0, moved, rows);
+    if (moved < 0)
+        viewport()->update(QRect(0, rows.bottom() + 1 + moved - rowHeight_, rows.width(), rowHeight_ - moved));
+    else
+        viewport()->update(QRect(0, rows.top(), rows.width(), moved + rowHeight_));
+}
+
+QRect TLogView::rowsArea() const
+{
+    return {0, headerHeight(), viewport()->width(), viewport()->height() - headerHeight()};
+}
+
+void TLogView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        texts_.clear();
+        viewport()->update();
+    }
 }
 
 QRect TLogView::cellRect(int row, int column) const
@@ -191,15 +227,21 @@ int TLogView::rowAt(int y) const
     return row < rowCount() ? row : -1;
 }
 
-void TLogView::paintEvent(QPaintEvent*)
+// The rows that the rectangles to repaint cross, and the header if they
+// reach it; the painter clips each to what is repainted.
+void TLogView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
-    const QFontMetrics metrics = fontMetrics();
-    const int last = std::min(rowCount() - 1, topRow() + fullyVisibleRows());
-    for (int row = topRow(); row <= last; ++row)
-        paintRow(painter, metrics, row);
-    paintHeader(painter);
+    const QRect area = event->region().boundingRect();
+    painter.setClipRegion(event->region());
+    painter.fillRect(area, palette().color(QPalette::Base));
+    const int first = topRow() + std::max(0, area.top() - headerHeight()) / rowHeight_;
+    const int last = std::min({rowCount() - 1, topRow() + fullyVisibleRows(),
+        topRow() + std::max(0, area.bottom() - headerHeight()) / rowHeight_});
+    for (int row = first; row <= last; ++row)
+        paintRow(painter, row);
+    if (area.top() < headerHeight())
+        paintHeader(painter);
 }
 
 void TLogView::paintHeader(QPainter& painter)
@@ -218,15 +260,18 @@ void TLogView::paintHeader(QPainter& painter)
     }
 }
 
-void TLogView::paintRow(QPainter& painter, const QFontMetrics& metrics, int row)
+// A cell's text is drawn from its pixmap: most of the texts in view (the
+// names, priorities, status words, the tick of a tick's rows) repeat.
+void TLogView::paintRow(QPainter& painter, int row)
 {
     const auto [first, last] = selection();
     const bool selected = row >= first && row <= last;
     const QRect line(0, headerHeight() + (row - topRow()) * rowHeight_, viewport()->width(), rowHeight_);
-    painter.fillRect(line,
-        palette().color(selected ? QPalette::Highlight
-                : row % 2        ? QPalette::AlternateBase
-                                 : QPalette::Base));
+    const QColor background = palette().color(selected ? QPalette::Highlight
+            : row % 2                                  ? QPalette::AlternateBase
+                                                       : QPalette::Base);
+    const QColor pen = palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
+    painter.fillRect(line, background);
     for (int column = 0; column < columnCount; ++column) {
         const QRect rect = cellRect(row, column);
         if (!rect.isValid())
@@ -235,12 +280,10 @@ void TLogView::paintRow(QPainter& painter, const QFontMetrics& metrics, int row)
             const QRect swatch(rect.left() + textMargin, rect.center().y() - swatchSize / 2, swatchSize, swatchSize);
             painter.fillRect(swatch, model_.statusColour(row));
         }
-        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
         const Qt::Alignment alignment
             = (TLogTableModel::alignedRight(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        const QRect text = textRect(row, column);
-        painter.drawText(text, alignment,
-            metrics.elidedText(shownPart(model_.text(row, column), 200), Qt::ElideRight, text.width()));
+        texts_.draw(painter, textRect(row, column), static_cast<int>(alignment),
+            shownPart(model_.text(row, column), 200), pen, background, true);
     }
     if (row == current_ && hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textpixmaps.h"
+
 #include <QAbstractScrollArea>
 
 #include <array>
@@ -65,6 +67,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -82,7 +85,8 @@ private:
     void moveCurrent(int row, bool extend);
     void scrollToRow(int row);
     void paintHeader(QPainter& painter);
-    void paintRow(QPainter& painter, const QFontMetrics& metrics, int row);
+    void paintRow(QPainter& painter, int row);
+    QRect rowsArea() const;
     void announceCurrent();
     void moveCurrentColumn(int column);
 
@@ -94,4 +98,5 @@ private:
     int current_ = -1;
     int currentColumn_ = 0;
     std::unique_ptr<TQuietScrolling> quietScrolling_;
+    TTextPixmaps texts_;
 };

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "statuscolours.h"
+#include "textpixmaps.h"
 #include "timelinecells.h"
 
 #include "eventthrottle.h"
 
 #include <QAbstractScrollArea>
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <vector>
 
@@ -89,6 +94,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -106,12 +112,18 @@ private:
     void chooseCursorCell();
     void announceNewestTick(int bandsBefore);
     void announceCursor();
-    void paintAxis(QPainter& painter, int firstBand, int lastBand);
+    void paintArea(QPainter& painter, const QRect& area);
+    void paintAxis(QPainter& painter, const QRect& area, int firstBand, int lastBand);
     void paintLabels(QPainter& painter, int firstLane, int lastLane);
     void paintBand(QPainter& painter, int band, int firstLane, std::span<TTimelineCell> cells);
     void paintNewestMarker(QPainter& painter);
     void paintCursor(QPainter& painter);
-    void paintFinished(QPainter& painter);
+    void paintFinished(QPainter& painter, const QRect& area);
+    const TStatusColours& coloursOf(TTaskStatus status);
+    QRect labelRect(int lane) const;
+    void updateRenamedLabels();
+    // What a refresh changed in view, repainted alone when it is the new ticks.
+    void updateNewTicks(int ticksBefore);
     int tickAllLeft() const;
     void follow(bool following);
 
@@ -128,6 +140,11 @@ private:
     int cursorLane_ = 0;
     int cursorBand_ = 0;
     mutable std::vector<TTimelineCell> bandCells_;
+    TTextPixmaps texts_;
+    std::optional<QRgb> coloursBase_;
+    std::array<TStatusColours, 3> colours_ {};
+    std::vector<std::string> shownNames_; // of the lanes, as their labels were last painted
+    int widestAxisNumber_ = 0;
     TThrottledSender newestTickAnnouncer_;
     std::unique_ptr<TQuietScrolling> quietScrolling_;
 };

@@ -1,0 +1,47 @@
+#include "textpixmaps.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+
+size_t qHash(const TTextPixmaps::TKey& key, size_t seed)
+{
+    return qHashMulti(
+        seed, key.text, key.size.width(), key.size.height(), key.flags, key.pen, key.background, key.elided);
+}
+
+void TTextPixmaps::draw(QPainter& painter, const QRect& rect, int flags, const QString& text, const QColor& pen,
+    const QColor& background, bool elided)
+{
+    if (rect.isEmpty())
+        return;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (ratio != pixelRatio_ || painter.font() != font_) {
+        pixmaps_.clear();
+        pixelRatio_ = ratio;
+        font_ = painter.font();
+    }
+    TKey key {text, rect.size(), flags, pen.rgba(), background.rgba(), elided};
+    auto found = pixmaps_.constFind(key);
+    if (found == pixmaps_.constEnd()) {
+        if (pixmaps_.size() >= capacity_)
+            pixmaps_.clear();
+        QPixmap pixmap = made(painter, key);
+        found = pixmaps_.insert(std::move(key), std::move(pixmap));
+    }
+    painter.drawPixmap(rect.topLeft(), *found);
+}
+
+QPixmap TTextPixmaps::made(const QPainter& painter, const TKey& key) const
+{
+    QPixmap pixmap(key.size * pixelRatio_);
+    pixmap.setDevicePixelRatio(pixelRatio_);
+    pixmap.fill(QColor::fromRgba(key.background));
+    QPainter into(&pixmap);
+    into.setFont(painter.font());
+    into.setPen(QColor::fromRgba(key.pen));
+    const QRect rect(QPoint(0, 0), key.size);
+    into.drawText(rect, key.flags,
+        key.elided ? QFontMetrics(painter.font()).elidedText(key.text, Qt::ElideRight, rect.width()) : key.text);
+    return pixmap;
+}
