@@ -779,6 +779,11 @@ int main(int argc, char* argv[])
         if (wanted("rate1000"))
             rateWithThousandTasksUntilFull(analysisOpen);
     }
+    // One of the runs above alone, to be profiled.
+    if (only == QStringLiteral("rate10_analysis"))
+        sustainedRateWithTenTasks(TSecondWindow::open);
+    if (only == QStringLiteral("rate10_comparison"))
+        sustainedRateWithTenTasks(TSecondWindow::comparison);
     if (wanted("analysis")) {
         analysisRepaints();
         for (const int tasks : {1, 10})

@@ -39,6 +39,12 @@ QImage wholePixels(QWidget& widget)
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The viewport's part of an image of its scroll area.
+QImage viewportOf(QAbstractScrollArea& view, const QImage& image)
+{
+    return image.copy(QRect(view.viewport()->mapTo(&view, QPoint(0, 0)), view.viewport()->size()));
+}
+
 // Where two images first differ, or an empty text.
 QString firstDifference(const QImage& shown, const QImage& whole)
 {
@@ -79,8 +85,9 @@ QFont biggerFont()
 } // namespace
 
 // A view that follows a run repaints the new ticks or rows alone and moves
-// the pixels it has: what it shows must be what it would paint whole, after
-// every step. Tasks never finish here, so the run goes on.
+// the pixels it has, and its scroll bars repaint when they look different:
+// what it shows must be what it would paint whole, after every step. Tasks
+// never finish here, so the run goes on.
 class TIncrementalPaintTest : public QObject {
     Q_OBJECT
 private slots:
@@ -121,11 +128,11 @@ private slots:
         for (const TStep step : steps) {
             perform(step, view, *view.horizontalScrollBar());
             view.refresh();
-            const QImage shown = shownPixels(*view.viewport());
-            const QString difference = firstDifference(shown, wholePixels(*view.viewport()));
+            const QImage shown = shownPixels(view);
+            const QString difference = firstDifference(shown, wholePixels(view));
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
             if (step == TStep::biggerFont)
-                QVERIFY(showsNewestCellAsDrawn(view, shown));
+                QVERIFY(showsNewestCellAsDrawn(view, viewportOf(view, shown)));
         }
     }
 
@@ -142,11 +149,11 @@ private slots:
         for (const TStep step : steps) {
             perform(step, view, *view.verticalScrollBar());
             view.refresh();
-            const QImage shown = shownPixels(*view.viewport());
-            const QString difference = firstDifference(shown, wholePixels(*view.viewport()));
+            const QImage shown = shownPixels(view);
+            const QString difference = firstDifference(shown, wholePixels(view));
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
             if (step == TStep::biggerFont)
-                QVERIFY(showsNewestNameAsDrawn(view, shown));
+                QVERIFY(showsNewestNameAsDrawn(view, viewportOf(view, shown)));
         }
     }
 

@@ -4,6 +4,7 @@
 #include "logtablemodel.h"
 #include "qtext.h"
 #include "quietscrolling.h"
+#include "steadyscrollbar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -40,6 +42,8 @@ TLogView::TLogView(TLogTableModel& model, QWidget* parent) : QAbstractScrollArea
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("logView"));
     setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
     viewport()->setAutoFillBackground(false);
     // Every paint fills what it repaints, so that following the run can
     // move the rows it has and paint the new ones alone.
@@ -180,6 +184,11 @@ void TLogView::scrollContentsBy(int dx, int dy)
     }
     const QRect rows = rowsArea();
     const int moved = dy * rowHeight_;
+    // Qt repaints the whole viewport, header and all, for a move past its height.
+    if (std::abs(moved) >= rows.height()) {
+        viewport()->update(rows);
+        return;
+    }
     viewport()->scroll(0, moved, rows);
     if (moved < 0)
         viewport()->update(QRect(0, rows.bottom() + 1 + moved - rowHeight_, rows.width(), rowHeight_ - moved));
@@ -232,6 +241,7 @@ int TLogView::rowAt(int y) const
 void TLogView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
+    texts_.prepare(painter);
     const QRect area = event->region().boundingRect();
     painter.setClipRegion(event->region());
     painter.fillRect(area, palette().color(QPalette::Base));

@@ -10,38 +10,42 @@ size_t qHash(const TTextPixmaps::TKey& key, size_t seed)
         seed, key.text, key.size.width(), key.size.height(), key.flags, key.pen, key.background, key.elided);
 }
 
-void TTextPixmaps::draw(QPainter& painter, const QRect& rect, int flags, const QString& text, const QColor& pen,
-    const QColor& background, bool elided)
+void TTextPixmaps::prepare(const QPainter& painter)
 {
-    if (rect.isEmpty())
-        return;
     const qreal ratio = painter.device()->devicePixelRatioF();
     if (ratio != pixelRatio_ || painter.font() != font_) {
         pixmaps_.clear();
         pixelRatio_ = ratio;
         font_ = painter.font();
     }
+}
+
+void TTextPixmaps::draw(QPainter& painter, const QRect& rect, int flags, const QString& text, const QColor& pen,
+    const QColor& background, bool elided)
+{
+    if (rect.isEmpty())
+        return;
     TKey key {text, rect.size(), flags, pen.rgba(), background.rgba(), elided};
     auto found = pixmaps_.constFind(key);
     if (found == pixmaps_.constEnd()) {
         if (pixmaps_.size() >= capacity_)
             pixmaps_.clear();
-        QPixmap pixmap = made(painter, key);
+        QPixmap pixmap = made(key);
         found = pixmaps_.insert(std::move(key), std::move(pixmap));
     }
     painter.drawPixmap(rect.topLeft(), *found);
 }
 
-QPixmap TTextPixmaps::made(const QPainter& painter, const TKey& key) const
+QPixmap TTextPixmaps::made(const TKey& key) const
 {
     QPixmap pixmap(key.size * pixelRatio_);
     pixmap.setDevicePixelRatio(pixelRatio_);
     pixmap.fill(QColor::fromRgba(key.background));
     QPainter into(&pixmap);
-    into.setFont(painter.font());
+    into.setFont(font_);
     into.setPen(QColor::fromRgba(key.pen));
     const QRect rect(QPoint(0, 0), key.size);
     into.drawText(rect, key.flags,
-        key.elided ? QFontMetrics(painter.font()).elidedText(key.text, Qt::ElideRight, rect.width()) : key.text);
+        key.elided ? QFontMetrics(font_).elidedText(key.text, Qt::ElideRight, rect.width()) : key.text);
     return pixmap;
 }

@@ -21,6 +21,10 @@ public:
     // Texts kept at most; past that the cache starts again.
     explicit TTextPixmaps(int capacity = 1024) : capacity_(capacity) { }
 
+    // Once before the draws of a paint: the pixmaps are made again when
+    // the painter's font or device pixel ratio is not theirs. (Asking a
+    // widget its ratio walks up to its window, too slow to do for each text.)
+    void prepare(const QPainter& painter);
     // Fills `rect` with `background` and draws `text` in it with `pen`,
     // as drawText(rect, flags, text) would; with `elided`, the text is cut
     // with an ellipsis to the rect's width first.
@@ -40,7 +44,7 @@ public:
     };
 
 private:
-    QPixmap made(const QPainter& painter, const TKey& key) const;
+    QPixmap made(const TKey& key) const;
 
     int capacity_;
     QFont font_;

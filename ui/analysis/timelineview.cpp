@@ -5,6 +5,7 @@
 #include "qtext.h"
 #include "quietscrolling.h"
 #include "statuscolours.h"
+#include "steadyscrollbar.h"
 #include "taskstatistics.h"
 
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -52,6 +54,8 @@ TTimelineView::TTimelineView(
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("timelineView"));
     setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
@@ -284,7 +288,13 @@ void TTimelineView::scrollContentsBy(int dx, int dy)
     }
     const int width = viewport()->width();
     const int moved = dx * zoom().cellWidth;
-    viewport()->scroll(moved, 0, QRect(labelWidth_, 0, width - labelWidth_, viewport()->height()));
+    const QRect cells(labelWidth_, 0, width - labelWidth_, viewport()->height());
+    // Qt repaints the whole viewport, labels and all, for a move past its width.
+    if (std::abs(moved) >= cells.width()) {
+        viewport()->update(cells);
+        return;
+    }
+    viewport()->scroll(moved, 0, cells);
     viewport()->update(QRect(labelWidth_, 0, widestAxisNumber_ + labelPadding, axisHeight));
     const int cell = zoom().cellWidth;
     if (moved < 0)
@@ -353,6 +363,7 @@ QString TTimelineView::describe(int lane, int band) const
 void TTimelineView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
+    texts_.prepare(painter);
     if (widestAxisNumber_ == 0)
         widestAxisNumber_ = fontMetrics().horizontalAdvance(QStringLiteral("88888888"));
     for (const QRect& area : event->region()) {
@@ -387,18 +398,6 @@ void TTimelineView::paintArea(QPainter& painter, const QRect& area)
         paintAxis(painter, area, firstBand, lastBand);
 }
 
-// Worked out once for each background, as each cell's would take a search.
-const TStatusColours& TTimelineView::coloursOf(TTaskStatus status)
-{
-    const QRgb base = palette().color(QPalette::Base).rgba();
-    if (base != coloursBase_) {
-        for (const TTaskStatus each : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready})
-            colours_[static_cast<std::size_t>(each)] = statusColours(each, QColor::fromRgba(base));
-        coloursBase_ = base;
-    }
-    return colours_[static_cast<std::size_t>(status)];
-}
-
 void TTimelineView::paintBand(QPainter& painter, int band, int firstLane, std::span<TTimelineCell> cells)
 {
     const auto [first, last] = ticksOfBand(band);
@@ -408,7 +407,7 @@ void TTimelineView::paintBand(QPainter& painter, int band, int firstLane, std::s
         if (!cells[i].listed)
             continue;
         const QRect rect = cellRect(firstLane + static_cast<int>(i), band).adjusted(0, 1, -gap, -1);
-        const TStatusColours& colours = coloursOf(cells[i].status);
+        const TStatusColours colours = statusColours(cells[i].status, palette().color(QPalette::Base));
         if (zoom().cellWidth >= letteredWidth)
             texts_.draw(painter, rect, Qt::AlignCenter, letterOf(cells[i].status), colours.ink, colours.fill);
         else

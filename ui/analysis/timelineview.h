@@ -1,6 +1,5 @@
 #pragma once
 
-#include "statuscolours.h"
 #include "textpixmaps.h"
 #include "timelinecells.h"
 
@@ -8,9 +7,7 @@
 
 #include <QAbstractScrollArea>
 
-#include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include <vector>
@@ -119,7 +116,6 @@ private:
     void paintNewestMarker(QPainter& painter);
     void paintCursor(QPainter& painter);
     void paintFinished(QPainter& painter, const QRect& area);
-    const TStatusColours& coloursOf(TTaskStatus status);
     QRect labelRect(int lane) const;
     void updateRenamedLabels();
     // What a refresh changed in view, repainted alone when it is the new ticks.
@@ -141,8 +137,6 @@ private:
     int cursorBand_ = 0;
     mutable std::vector<TTimelineCell> bandCells_;
     TTextPixmaps texts_;
-    std::optional<QRgb> coloursBase_;
-    std::array<TStatusColours, 3> colours_ {};
     std::vector<std::string> shownNames_; // of the lanes, as their labels were last painted
     int widestAxisNumber_ = 0;
     TThrottledSender newestTickAnnouncer_;
