@@ -1,9 +1,9 @@
 #include "analysiswindow.h"
-#include "commandline.h"
 #include "errorreport.h"
 #include "formstyle.h"
 #include "startup.h"
 #include "unit1.h"
+#include "windowcommandline.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,10 +1,10 @@
 // scheduler-replay: one place turns every failure into one line on
 // standard error and its exit status (exitstatus.h).
 #include "classcheck.h"
-#include "commandline.h"
 #include "exitstatus.h"
 #include "fdstream.h"
 #include "interruptcleanup.h"
+#include "replaycommandline.h"
 #include "safetext.h"
 #include "standardstreams.h"
 #include "systemerror.h"

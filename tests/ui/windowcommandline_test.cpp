@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "windowcommandline.h"
 
 #include <QTest>
 
@@ -87,4 +87,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TCommandLineTest)
-#include "commandline_test.moc"
+#include "windowcommandline_test.moc"

@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "replaycommandline.h"
 
 #include "exercisegenerator.h"
 #include "policy.h"
