@@ -15,11 +15,25 @@ TSteadyScrollBar::TLook TSteadyScrollBar::look() const
 
 void TSteadyScrollBar::sliderChange(SliderChange change)
 {
-    const TLook now = look();
-    if (change == SliderValueChange || change == SliderRangeChange || change == SliderStepsChange) {
-        if (asked_ == now)
-            return;
+    if (change != SliderValueChange && change != SliderRangeChange && change != SliderStepsChange) {
+        QScrollBar::sliderChange(change);
+        return;
     }
-    asked_ = now;
-    QScrollBar::sliderChange(change);
+    if (checkPending_)
+        return;
+    checkPending_ = true;
+    QMetaObject::invokeMethod(this, &TSteadyScrollBar::repaintIfChanged, Qt::QueuedConnection);
+}
+
+void TSteadyScrollBar::repaintIfChanged()
+{
+    checkPending_ = false;
+    if (painted_ != look())
+        update();
+}
+
+void TSteadyScrollBar::paintEvent(QPaintEvent* event)
+{
+    painted_ = look();
+    QScrollBar::paintEvent(event);
 }
