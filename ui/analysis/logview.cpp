@@ -244,10 +244,13 @@ void TLogView::paintEvent(QPaintEvent* event)
     texts_.prepare(painter);
     const QRect area = event->region().boundingRect();
     painter.setClipRegion(event->region());
-    painter.fillRect(area, palette().color(QPalette::Base));
     const int first = topRow() + std::max(0, area.top() - headerHeight()) / rowHeight_;
     const int last = std::min({rowCount() - 1, topRow() + fullyVisibleRows(),
         topRow() + std::max(0, area.bottom() - headerHeight()) / rowHeight_});
+    // Below the rows: each row fills its own line, the header its own.
+    const int rowsEnd = headerHeight() + (std::max(last, first - 1) - topRow() + 1) * rowHeight_;
+    painter.fillRect(
+        area & QRect(0, rowsEnd, viewport()->width(), viewport()->height()), palette().color(QPalette::Base));
     for (int row = first; row <= last; ++row)
         paintRow(painter, row);
     if (area.top() < headerHeight())

@@ -14,7 +14,7 @@ void TTextPixmaps::prepare(const QPainter& painter)
 {
     const qreal ratio = painter.device()->devicePixelRatioF();
     if (ratio != pixelRatio_ || painter.font() != font_) {
-        pixmaps_.clear();
+        clear();
         pixelRatio_ = ratio;
         font_ = painter.font();
     }
@@ -28,9 +28,11 @@ void TTextPixmaps::draw(QPainter& painter, const QRect& rect, int flags, const Q
     TKey key {text, rect.size(), flags, pen.rgba(), background.rgba(), elided};
     auto found = pixmaps_.constFind(key);
     if (found == pixmaps_.constEnd()) {
-        if (pixmaps_.size() >= capacity_)
-            pixmaps_.clear();
         QPixmap pixmap = made(key);
+        const qsizetype size = static_cast<qsizetype>(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+        if (bytes_ + size > capacityBytes_)
+            clear();
+        bytes_ += size;
         found = pixmaps_.insert(std::move(key), std::move(pixmap));
     }
     painter.drawPixmap(rect.topLeft(), *found);

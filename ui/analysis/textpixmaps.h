@@ -18,8 +18,10 @@ class QPainter;
 // again after a change of the font or the device pixel ratio.
 class TTextPixmaps {
 public:
-    // Texts kept at most; past that the cache starts again.
-    explicit TTextPixmaps(int capacity = 1024) : capacity_(capacity) { }
+    // Bytes of pixmaps kept at most; past that the cache starts again. A
+    // frame of the log view at 1 ms ticks makes about ten (the new ticks'
+    // numbers and times), 5 KB each.
+    explicit TTextPixmaps(qsizetype capacityBytes = 2 * 1024 * 1024) : capacityBytes_(capacityBytes) { }
 
     // Once before the draws of a paint: the pixmaps are made again when
     // the painter's font or device pixel ratio is not theirs. (Asking a
@@ -31,7 +33,12 @@ public:
     void draw(QPainter& painter, const QRect& rect, int flags, const QString& text, const QColor& pen,
         const QColor& background, bool elided = false);
     int size() const { return static_cast<int>(pixmaps_.size()); }
-    void clear() { pixmaps_.clear(); }
+    qsizetype bytes() const { return bytes_; }
+    void clear()
+    {
+        pixmaps_.clear();
+        bytes_ = 0;
+    }
 
     struct TKey {
         QString text;
@@ -46,7 +53,8 @@ public:
 private:
     QPixmap made(const TKey& key) const;
 
-    int capacity_;
+    qsizetype capacityBytes_;
+    qsizetype bytes_ = 0;
     QFont font_;
     qreal pixelRatio_ = 0;
     QHash<TKey, QPixmap> pixmaps_;
