@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    mutable TTextPixmaps texts_;
+    mutable TTextPixmaps texts_ {64 * 1024}; // letters and levels, a cell each
 };
 
 // The ticks' header: Qt's measures up to 200 of its sections' texts for its

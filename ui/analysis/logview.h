@@ -98,5 +98,8 @@ private:
     int current_ = -1;
     int currentColumn_ = 0;
     std::unique_ptr<TQuietScrolling> quietScrolling_;
-    TTextPixmaps texts_;
+    // The names in view on both backgrounds (up to about 30 KB each), and
+    // the numbers and times of the newest ticks (about 5 KB each), which a
+    // frame at 1 ms ticks makes about ten of.
+    TTextPixmaps texts_ {1024 * 1024};
 };

@@ -18,10 +18,8 @@ class QPainter;
 // again after a change of the font or the device pixel ratio.
 class TTextPixmaps {
 public:
-    // Bytes of pixmaps kept at most; past that the cache starts again. A
-    // frame of the log view at 1 ms ticks makes about ten (the new ticks'
-    // numbers and times), 5 KB each.
-    explicit TTextPixmaps(qsizetype capacityBytes = 2 * 1024 * 1024) : capacityBytes_(capacityBytes) { }
+    // Bytes of pixmaps kept at most; past that the cache starts again.
+    explicit TTextPixmaps(qsizetype capacityBytes) : capacityBytes_(capacityBytes) { }
 
     // Once before the draws of a paint: the pixmaps are made again when
     // the painter's font or device pixel ratio is not theirs. (Asking a

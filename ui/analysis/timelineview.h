@@ -136,7 +136,8 @@ private:
     int cursorLane_ = 0;
     int cursorBand_ = 0;
     mutable std::vector<TTimelineCell> bandCells_;
-    TTextPixmaps texts_;
+    // The letters and the labels in view (a label is about 14 KB).
+    TTextPixmaps texts_ {512 * 1024};
     std::vector<std::string> shownNames_; // of the lanes, as their labels were last painted
     int widestAxisNumber_ = 0;
     TThrottledSender newestTickAnnouncer_;
