@@ -6,13 +6,12 @@
 #include "answercheck.h"
 #include "choicetracker.h"
 #include "exitstatus.h"
+#include "fuzzinput.h"
 #include "replayrun.h"
 #include "scenario.h"
 #include "scenariocheck.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -20,19 +19,11 @@ namespace {
 
 constexpr std::int64_t fuzzTickLimit = 1 << 14;
 
-void require(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view input = textOf(data, size);
     const std::size_t split = input.find('\0');
     if (split == std::string_view::npos)
         return 0;
@@ -41,12 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<TCommand> commands;
     try {
         TScenarioCheck check(fuzzTickLimit);
-        std::string_view rest = scenario;
-        for (int line = 1; !rest.empty(); ++line) {
-            const std::size_t end = std::min(rest.find('\n'), rest.size());
-            check.line(rest.substr(0, end), line);
-            rest.remove_prefix(std::min(end + 1, rest.size()));
-        }
+        const std::vector<std::string_view> lines = linesOf(scenario);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            check.line(lines[i], static_cast<int>(i + 1));
         commands = parseScenario(scenario);
     } catch (const TScenarioError&) {
         return 0;

@@ -2,6 +2,7 @@
 // blanks and tabs around, one optional sign, ASCII digits, the value in
 // the signed 32-bit range; anything else is not a number.
 #include "decimal.h"
+#include "fuzzinput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +43,7 @@ std::optional<std::int32_t> restated(std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string_view text = textOf(data, size);
     if (parseDecimal(text) != restated(text)) {
         std::fprintf(stderr, "parseDecimal disagrees on %zu bytes\n", size);
         std::abort();

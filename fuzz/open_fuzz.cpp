@@ -5,6 +5,7 @@
 // the same log, cell for cell, and undoing every step must leave the log
 // with its header alone.
 #include "exitstatus.h"
+#include "fuzzinput.h"
 #include "journal.h"
 #include "scenario.h"
 #include "scenarioinput.h"
@@ -26,14 +27,6 @@ namespace {
 
 // Fewer ticks than a window takes, so that one input stays quick.
 constexpr std::int64_t fuzzTickLimit = 1 << 14;
-
-void require(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
 
 std::int64_t ticksOf(const std::vector<TCommand>& commands)
 {
@@ -106,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::vector<TCommand> commands;
     try {
-        commands = parseScenario({reinterpret_cast<const char*>(data), size});
+        commands = parseScenario(textOf(data, size));
     } catch (const TScenarioError&) {
         return 0;
     }

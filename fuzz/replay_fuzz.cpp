@@ -5,6 +5,7 @@
 #include "answercheck.h"
 #include "chart.h"
 #include "choicetracker.h"
+#include "fuzzinput.h"
 #include "outputs.h"
 #include "replayrun.h"
 #include "safetext.h"
@@ -12,8 +13,6 @@
 #include "scenariocheck.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -24,30 +23,11 @@ namespace {
 // the check refuses the scenario as the tool does past its own.
 constexpr std::int64_t fuzzTickLimit = 1 << 17;
 
-std::vector<std::string_view> linesOf(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return lines;
-}
-
-void require(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::vector<std::string_view> lines = linesOf({reinterpret_cast<const char*>(data), size});
+    const std::vector<std::string_view> lines = linesOf(textOf(data, size));
     TScenarioCheck check(fuzzTickLimit);
     try {
         for (std::size_t i = 0; i < lines.size(); ++i)

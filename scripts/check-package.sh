@@ -4,6 +4,7 @@
 # Installs the tool's package into a scratch root and checks that it names
 # no Qt, X or font package and that the tool finds its documentation there;
 # unpacks the window's package, validates its desktop entry, metainfo, the
+# release date its manual pages, metainfo and changelogs share, the
 # scenario MIME type and both packages (lintian), checks that apt could
 # install them, and starts the unpacked program as its launcher entry does,
 # with a scenario file, under Xvfb, from another folder.
@@ -59,6 +60,25 @@ dpkg-deb -x "$tool" "$root/window"
 dpkg-deb -x "$package" "$root/window"
 desktop-file-validate "$root/window"/usr/share/applications/*.desktop
 appstreamcli validate --no-net --pedantic "$root/window"/usr/share/metainfo/*.metainfo.xml
+# One release date in both packages: the manual pages' headers, the
+# metainfo's release and the changelogs' trailers, each printed after its file.
+release_dates() {
+  local file
+  for file in "$root/window"/usr/share/man/man1/*.1.gz; do
+    echo "$file $(zcat "$file" | sed -n '1s/^\.TH [^ ]* [0-9]* "\([^"]*\)".*/\1/p')"
+  done
+  for file in "$root/window"/usr/share/metainfo/*.metainfo.xml; do
+    echo "$file $(xmllint --xpath 'string(//release/@date)' "$file")"
+  done
+  for file in "$root/window"/usr/share/doc/*/changelog.gz; do
+    echo "$file $(date -u -d "$(zcat "$file" | dpkg-parsechangelog -l- -SDate)" +%F)"
+  done
+}
+dates=$(release_dates)
+if [ "$(wc -l <<<"$dates")" -ne 5 ] || grep -Evq ' [0-9]{4}-[0-9]{2}-[0-9]{2}$' <<<"$dates" \
+    || [ "$(cut -d' ' -f2 <<<"$dates" | sort -u | wc -l)" -ne 1 ]; then
+  echo "two manual pages, the metainfo and two changelogs must give one release date:"; echo "$dates"; exit 1
+fi
 # The MIME type: well-formed, and read by update-mime-database (which warns
 # on what it cannot use) into a scratch database that maps *.scenario to it.
 mime=("$root/window"/usr/share/mime/packages/*.xml)

@@ -1,17 +1,14 @@
 #include "listbox.h"
 
-#include "accessiblefactory.h"
-#include "accessiblelistbox.h"
+#include "accessibleevents.h"
 #include "qtext.h"
 #include "tasklistmodel.h"
 
-#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -20,9 +17,8 @@ constexpr int lineHeight = TTaskListModel::itemHeight;
 constexpr int textMargin = 2;
 } // namespace
 
-TListBox::TListBox(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TTaskListModel(this))
+TListBox::TListBox(QWidget* parent) : TPaintedView(parent), lines_(new TTaskListModel(this))
 {
-    installAccessibleInterfaces();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -65,17 +61,14 @@ void TListBox::setSelectedIndex(int line)
 void TListBox::announceSelection(int previous)
 {
     if (previous >= 0 && previous < lineCount())
-        announce(this, QAccessible::SelectionRemove, previous);
-    if (selected_ >= 0) {
-        announce(this, QAccessible::Selection, selected_);
-        if (hasFocus())
-            announce(this, QAccessible::Focus, selected_);
-    }
+        announceCell(this, QAccessible::SelectionRemove, previous, 0);
+    if (selected_ >= 0)
+        announceCurrentCell(this, selected_, 0);
 }
 
 void TListBox::linesInserted(int first, int last)
 {
-    updateScrollBar();
+    updateScrollBars();
     viewport()->update();
     announceRows(this, true, first, last);
 }
@@ -87,47 +80,24 @@ void TListBox::linesRemoved(int first, int last)
         selected_ = -1;
     else if (selected_ > last)
         selected_ -= last - first + 1;
-    updateScrollBar();
+    updateScrollBars();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        announceRows(this, false, first, last);
-        static_cast<TAccessibleListBox*>(QAccessible::queryAccessibleInterface(this))->forgetRemovedLines();
-    }
+    announceRows(this, false, first, last);
 }
 
 void TListBox::focusInEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusInEvent(event);
-    // Qt tells the box's own focus after this handler returns; the line is
-    // told after that, so that a screen reader reads the line, not only the box.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (hasFocus() && lineCount() > 0)
-                announce(this, QAccessible::Focus, focusLine());
-        },
-        Qt::QueuedConnection);
-}
-
-bool TListBox::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        showWholeTextTip(static_cast<const QHelpEvent&>(*event));
-        return true;
-    }
-    return QAbstractScrollArea::viewportEvent(event);
+    TPaintedView::focusInEvent(event);
+    tellAfterOwnFocus([this] { announceCell(this, QAccessible::Focus, focusLine(), 0); });
 }
 
 // A line cut at the box's edge shows its whole text when the pointer rests on it.
-void TListBox::showWholeTextTip(const QHelpEvent& event)
+TPaintedView::TTip TListBox::tipAt(QPoint pos) const
 {
-    const int line = lineAt(event.pos().y());
+    const int line = lineAt(pos.y());
     const QString text = line >= 0 ? lineText(line) : QString();
     const bool cut = fontMetrics().horizontalAdvance(shownPart(text)) > viewport()->width() - textMargin;
-    if (cut)
-        QToolTip::showText(event.globalPos(), tipText(text), viewport(), lineRect(line));
-    else
-        QToolTip::hideText();
+    return cut ? TTip {tipText(text), lineRect(line)} : TTip {};
 }
 
 int TListBox::visibleLines() const
@@ -135,51 +105,41 @@ int TListBox::visibleLines() const
     return std::max(1, viewport()->height() / lineHeight);
 }
 
-void TListBox::updateScrollBar()
+void TListBox::updateScrollBars()
 {
-    verticalScrollBar()->setRange(0, std::max(0, lineCount() - visibleLines()));
-    verticalScrollBar()->setPageStep(visibleLines());
-    verticalScrollBar()->setSingleStep(1);
+    fitScrollBar(verticalScrollBar(), lineCount(), visibleLines());
 }
 
-void TListBox::resizeEvent(QResizeEvent* event)
+int TListBox::topLine() const
 {
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBar();
-}
-
-void TListBox::scrollContentsBy(int, int)
-{
-    topLine_ = verticalScrollBar()->value();
-    viewport()->update();
+    return verticalScrollBar()->value();
 }
 
 void TListBox::scrollToLine(int line)
 {
-    if (line < topLine_)
-        verticalScrollBar()->setValue(line);
-    else if (line >= topLine_ + visibleLines())
-        verticalScrollBar()->setValue(line - visibleLines() + 1);
+    scrollIntoView(verticalScrollBar(), line, line, visibleLines());
 }
 
 QRect TListBox::lineRect(int line) const
 {
-    if (line < topLine_ || line >= lineCount() || line > topLine_ + visibleLines())
+    const int top = topLine();
+    if (line < top || line >= lineCount() || line > top + visibleLines())
         return {};
-    return QRect(0, (line - topLine_) * lineHeight, viewport()->width(), lineHeight);
+    return QRect(0, (line - top) * lineHeight, viewport()->width(), lineHeight);
 }
 
 int TListBox::lineAt(int y) const
 {
-    const int line = topLine_ + y / lineHeight;
+    const int line = topLine() + y / lineHeight;
     return y >= 0 && line < lineCount() ? line : -1;
 }
 
 void TListBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    const int last = std::min(lineCount() - 1, topLine_ + visibleLines());
-    for (int line = topLine_; line <= last; ++line) {
+    const int top = topLine();
+    const int last = std::min(lineCount() - 1, top + visibleLines());
+    for (int line = top; line <= last; ++line) {
         const QRect rect = lineRect(line);
         const bool selected = line == selected_;
         if (selected)
@@ -217,7 +177,7 @@ void TListBox::mouseMoveEvent(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton) || lineCount() == 0)
         return;
     const int y = event->position().toPoint().y();
-    const int line = std::clamp(topLine_ + (y < 0 ? -1 : y / lineHeight), 0, lineCount() - 1);
+    const int line = std::clamp(topLine() + (y < 0 ? -1 : y / lineHeight), 0, lineCount() - 1);
     if (line != selected_)
         selectByUser(line);
 }
@@ -259,7 +219,7 @@ void TListBox::keyPressEvent(QKeyEvent* event)
     }
     if (plain && navigate(event->key()))
         return;
-    QAbstractScrollArea::keyPressEvent(event);
+    TPaintedView::keyPressEvent(event);
 }
 
 // A key typed after a pause starts a new prefix.

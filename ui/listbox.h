@@ -1,13 +1,11 @@
 #pragma once
 
 #include "eventthrottle.h"
-
-#include <QAbstractScrollArea>
+#include "paintedview.h"
 
 #include <chrono>
 #include <optional>
 
-class QHelpEvent;
 class TTaskList;
 class TTaskListModel;
 
@@ -21,7 +19,7 @@ class TTaskListModel;
 // 1.0 to 1.6 ms for a QListView with uniform item sizes over the same model
 // (bench/window_bench list, listview); bringing the model up to date walks
 // the list once. Its accessible interface is in accessible/.
-class TListBox : public QAbstractScrollArea {
+class TListBox : public TPaintedView {
     Q_OBJECT
 public:
     // Typed characters within this time extend the type-ahead prefix.
@@ -40,9 +38,11 @@ public:
     // The selected line, or -1.
     int selectedIndex() const { return selected_; }
     void setSelectedIndex(int line);
-    int topLine() const { return topLine_; }
+    int topLine() const;
     // Geometry of a line in viewport coordinates; empty when out of view.
     QRect lineRect(int line) const;
+    // The line at a height of the viewport, or -1.
+    int lineAt(int y) const;
     // The line the focus frame is on: the selected one, else the first.
     int focusLine() const { return selected_ >= 0 ? selected_ : 0; }
 
@@ -51,21 +51,17 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
+    TTip tipAt(QPoint pos) const override;
+    void updateScrollBars() override;
 
 private:
     void linesInserted(int first, int last);
     void linesRemoved(int first, int last);
     void announceSelection(int previous);
-    void showWholeTextTip(const QHelpEvent& event);
-    void updateScrollBar();
-    int lineAt(int y) const;
     int visibleLines() const;
     void scrollToLine(int line);
     bool navigate(int key);
@@ -77,7 +73,6 @@ private:
 
     TTaskListModel* lines_;
     int selected_ = -1;
-    int topLine_ = 0;
     QString prefix_;
     TEventThrottle::Clock clock_ = TEventThrottle::steadyClock();
     std::optional<std::chrono::milliseconds> lastTyped_;

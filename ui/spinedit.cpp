@@ -5,6 +5,7 @@
 #include "eventthrottle.h"
 #include "qtext.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,15 +1,13 @@
 #include "stringgrid.h"
 
-#include "accessiblefactory.h"
+#include "accessibleevents.h"
 #include "qtext.h"
 #include "statuslog.h"
 
-#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -18,9 +16,8 @@ constexpr int textMargin = 2;
 constexpr int rowPitch = TStringGrid::rowHeight + TStringGrid::gridLineWidth;
 } // namespace
 
-TStringGrid::TStringGrid(const TStatusLog& log, QWidget* parent) : QAbstractScrollArea(parent), log_(log)
+TStringGrid::TStringGrid(const TStatusLog& log, QWidget* parent) : TPaintedView(parent), log_(log)
 {
-    installAccessibleInterfaces();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -42,7 +39,7 @@ void TStringGrid::refresh()
         takeBackRows(rows);
         return;
     }
-    const bool newRowsVisible = rowCount_ <= topRow_ + fullyVisibleRows() + 1;
+    const bool newRowsVisible = rowCount_ <= topRow() + fullyVisibleRows() + 1;
     const int firstNew = rowCount_;
     rowCount_ = rows;
     updateScrollBars();
@@ -63,6 +60,16 @@ void TStringGrid::takeBackRows(int rows)
     announceRows(this, false, rows, previous - 1);
 }
 
+int TStringGrid::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int TStringGrid::leftColumn() const
+{
+    return fixedColumns + horizontalScrollBar()->value();
+}
+
 int TStringGrid::fullyVisibleRows() const
 {
     return std::max(1, (viewport()->height() + gridLineWidth) / rowPitch);
@@ -72,7 +79,7 @@ int TStringGrid::columnLeft(int column) const
 {
     int x = 0;
     for (int c = 0; c < column; ++c) {
-        if (c >= fixedColumns && c < leftColumn_)
+        if (c >= fixedColumns && c < leftColumn())
             continue;
         x += columnWidths[static_cast<std::size_t>(c)] + gridLineWidth;
     }
@@ -93,47 +100,32 @@ int TStringGrid::lastLeftColumn() const
     return std::min(column, columnCount() - 1);
 }
 
+// Sideways the grid scrolls a column at a time, over the columns that can be the left one.
 void TStringGrid::updateScrollBars()
 {
-    verticalScrollBar()->setRange(0, std::max(0, rowCount_ - fullyVisibleRows()));
-    verticalScrollBar()->setPageStep(fullyVisibleRows());
-    verticalScrollBar()->setSingleStep(1);
-    horizontalScrollBar()->setRange(0, lastLeftColumn() - fixedColumns);
-    horizontalScrollBar()->setPageStep(1);
-    horizontalScrollBar()->setSingleStep(1);
-}
-
-void TStringGrid::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-}
-
-void TStringGrid::scrollContentsBy(int, int)
-{
-    topRow_ = verticalScrollBar()->value();
-    leftColumn_ = fixedColumns + horizontalScrollBar()->value();
-    viewport()->update();
+    fitScrollBar(verticalScrollBar(), rowCount_, fullyVisibleRows());
+    fitScrollBar(horizontalScrollBar(), lastLeftColumn() - fixedColumns + 1, 1);
 }
 
 // Rows below the view and columns beyond its right edge are not shown either.
 QRect TStringGrid::cellRect(int column, int row) const
 {
-    if (row < topRow_ || row >= rowCount_ || row > topRow_ + viewport()->height() / rowPitch || column < 0
-        || column >= columnCount() || (column >= fixedColumns && column < leftColumn_))
+    const int top = topRow();
+    if (row < top || row >= rowCount_ || row > top + viewport()->height() / rowPitch || column < 0
+        || column >= columnCount() || (column >= fixedColumns && column < leftColumn()))
         return {};
     const int left = columnLeft(column);
     if (left >= viewport()->width())
         return {};
-    return QRect(left, (row - topRow_) * rowPitch, columnWidths[static_cast<std::size_t>(column)], rowHeight);
+    return QRect(left, (row - top) * rowPitch, columnWidths[static_cast<std::size_t>(column)], rowHeight);
 }
 
 void TStringGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Window));
-    const int lastRow = std::min(rowCount_ - 1, topRow_ + viewport()->height() / rowPitch);
-    for (int row = topRow_; row <= lastRow; ++row) {
+    const int lastRow = std::min(rowCount_ - 1, topRow() + viewport()->height() / rowPitch);
+    for (int row = topRow(); row <= lastRow; ++row) {
         for (int column = 0; column < columnCount(); ++column) {
             const QRect rect = cellRect(column, row);
             if (rect.isValid())
@@ -166,9 +158,9 @@ void TStringGrid::paintCell(QPainter& painter, int column, int row, const QRect&
     painter.restore();
 }
 
-QPoint TStringGrid::cellAt(QPoint pos) const
+QPoint TStringGrid::cellUnder(QPoint pos) const
 {
-    for (int row = topRow_; row < std::min(rowCount_, topRow_ + fullyVisibleRows() + 1); ++row) {
+    for (int row = topRow(); row < std::min(rowCount_, topRow() + fullyVisibleRows() + 1); ++row) {
         for (int column = 0; column < columnCount(); ++column) {
             if (cellRect(column, row).contains(pos))
                 return {column, row};
@@ -179,49 +171,29 @@ QPoint TStringGrid::cellAt(QPoint pos) const
 
 void TStringGrid::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint cell = cellAt(event->position().toPoint());
+    const QPoint cell = cellUnder(event->position().toPoint());
     if (cell.x() >= fixedColumns)
         moveCurrentCell(cell.x(), cell.y());
 }
 
 void TStringGrid::focusInEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusInEvent(event);
-    // Qt tells the grid's own focus after this handler returns; the cell is
-    // told after that, so that a screen reader reads the cell, not only the grid.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (hasFocus())
-                announceCurrentCell();
-        },
-        Qt::QueuedConnection);
-}
-
-bool TStringGrid::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        showWholeTextTip(static_cast<const QHelpEvent&>(*event));
-        return true;
-    }
-    return QAbstractScrollArea::viewportEvent(event);
+    TPaintedView::focusInEvent(event);
+    tellAfterOwnFocus([this] { announceCurrentCell(this, currentRow_, currentColumn_); });
 }
 
 // A cell cut at its edge (column 1 shows only "При") shows its whole text
 // when the pointer rests on it.
-void TStringGrid::showWholeTextTip(const QHelpEvent& event)
+TPaintedView::TTip TStringGrid::tipAt(QPoint pos) const
 {
-    const QPoint cell = cellAt(event.pos());
-    if (cell.x() < 0) {
-        QToolTip::hideText();
-        return;
-    }
+    const QPoint cell = cellUnder(pos);
+    if (cell.x() < 0)
+        return {};
     const QString text = cellText(cell.x(), cell.y());
     const QRect shown = cellRect(cell.x(), cell.y()) & viewport()->rect();
-    if (fontMetrics().horizontalAdvance(shownPart(text, 128)) > shown.width() - textMargin)
-        QToolTip::showText(event.globalPos(), tipText(text), viewport(), shown);
-    else
-        QToolTip::hideText();
+    if (fontMetrics().horizontalAdvance(shownPart(text, 128)) <= shown.width() - textMargin)
+        return {};
+    return {tipText(text), shown};
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event)
@@ -242,7 +214,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_End:
         moveCurrentCell(columnCount() - 1, event->modifiers() & Qt::ControlModifier ? rowCount_ - 1 : currentRow_);
         break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default: TPaintedView::keyPressEvent(event); return;
     }
 }
 
@@ -255,7 +227,7 @@ void TStringGrid::moveCurrentCell(int column, int row)
     scrollToCurrentCell();
     viewport()->update();
     if (currentColumn_ != previousColumn || currentRow_ != previousRow)
-        announceCurrentCell();
+        announceCurrentCell(this, currentRow_, currentColumn_);
 }
 
 void TStringGrid::showCell(int column, int row)
@@ -263,23 +235,10 @@ void TStringGrid::showCell(int column, int row)
     moveCurrentCell(column < fixedColumns ? fixedColumns : column, row);
 }
 
-void TStringGrid::announceCurrentCell()
-{
-    if (rowCount_ == 0)
-        return;
-    const int child = currentRow_ * columnCount() + currentColumn_;
-    announce(this, QAccessible::Selection, child);
-    if (hasFocus())
-        announce(this, QAccessible::Focus, child);
-}
-
 void TStringGrid::scrollToCurrentCell()
 {
-    if (currentRow_ < topRow_)
-        verticalScrollBar()->setValue(currentRow_);
-    else if (currentRow_ >= topRow_ + fullyVisibleRows())
-        verticalScrollBar()->setValue(currentRow_ - fullyVisibleRows() + 1);
-    if (currentColumn_ < leftColumn_)
+    scrollIntoView(verticalScrollBar(), currentRow_, currentRow_, fullyVisibleRows());
+    if (currentColumn_ < leftColumn())
         horizontalScrollBar()->setValue(currentColumn_ - fixedColumns);
     else if (columnLeft(currentColumn_) + columnWidths[static_cast<std::size_t>(currentColumn_)] > viewport()->width())
         horizontalScrollBar()->setValue(std::min(currentColumn_, lastLeftColumn()) - fixedColumns);

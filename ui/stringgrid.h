@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QAbstractScrollArea>
+#include "paintedview.h"
 
 #include <array>
 
-class QHelpEvent;
 class TStatusLog;
 
 // The grid over the status log. It copies nothing: each paint reads the
@@ -12,7 +11,7 @@ class TStatusLog;
 // same at any length of the log. Column 0 is fixed (grey, never scrolled
 // sideways); row 0 is an ordinary row. Appending rows never scrolls. Its
 // accessible interface is in accessible/.
-class TStringGrid : public QAbstractScrollArea {
+class TStringGrid : public TPaintedView {
     Q_OBJECT
 public:
     static constexpr std::array<int, 4> columnWidths {64, 24, 88, 34};
@@ -27,44 +26,38 @@ public:
 
     int rowCount() const { return rowCount_; }
     int columnCount() const { return static_cast<int>(columnWidths.size()); }
-    int topRow() const { return topRow_; }
-    int leftColumn() const { return leftColumn_; }
+    int topRow() const;
+    int leftColumn() const;
     int currentRow() const { return currentRow_; }
     int currentColumn() const { return currentColumn_; }
     QString cellText(int column, int row) const;
     // Geometry of a cell in viewport coordinates; empty when not shown.
     QRect cellRect(int column, int row) const;
     int fullyVisibleRows() const;
+    // The cell under a point of the viewport: {column, row}, or {-1, -1}.
+    QPoint cellUnder(QPoint pos) const;
     // Makes a cell current and scrolls it into view; a cell of the fixed
     // column makes its row's first ordinary cell current.
     void showCell(int column, int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
+    TTip tipAt(QPoint pos) const override;
+    void updateScrollBars() override;
 
 private:
     void takeBackRows(int rows);
-    void announceCurrentCell();
-    void showWholeTextTip(const QHelpEvent& event);
-    // The cell under a point of the viewport: {column, row}, or {-1, -1}.
-    QPoint cellAt(QPoint pos) const;
     int columnLeft(int column) const;
     int lastLeftColumn() const;
-    void updateScrollBars();
     void paintCell(QPainter& painter, int column, int row, const QRect& rect);
     void moveCurrentCell(int column, int row);
     void scrollToCurrentCell();
 
     const TStatusLog& log_;
     int rowCount_ = 0;
-    int topRow_ = 0;
-    int leftColumn_ = fixedColumns;
     int currentRow_ = 0;
     int currentColumn_ = fixedColumns;
 };

@@ -12,23 +12,9 @@ import subprocess
 import sys
 import tempfile
 
-tool = sys.argv[1]
+from toolcheck import check, finish, run, tool
+
 here = os.path.dirname(os.path.abspath(__file__))
-failures = []
-
-
-def run(*args):
-    return subprocess.run([tool, *args], capture_output=True)
-
-
-def check(ok, what, result=None):
-    if not ok:
-        detail = ""
-        if result is not None:
-            detail = (f"\n  status {result.returncode}\n  stdout: {result.stdout.decode(errors='replace')}"
-                      f"\n  stderr: {result.stderr.decode(errors='replace')}")
-        failures.append(what + detail)
-        print("FAIL: " + what + detail)
 
 
 LOGINS = ["ivanov", "petrova", "sidorov.a", "kuznetsov_2", "smirnova", "popov", "vasiliev", "mikhailova",
@@ -359,7 +345,4 @@ with tempfile.TemporaryDirectory() as work:
         check(result.returncode == 7 and stderr.count("\n") == 1 and named in stderr, f"{args}: status 7 naming {named}",
               result)
 
-if failures:
-    print(f"{len(failures)} failed")
-    sys.exit(1)
-print("a class from outside: ok")
+finish("a class from outside: ok")

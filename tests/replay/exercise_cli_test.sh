@@ -2,13 +2,8 @@
 # Exercises from outside: generated scenarios replay cleanly, --expect takes
 # the three forms of an answer and names the tick and the rule of a planted
 # fault, --why gives the rows checked in beside the worked examples.
-set -uo pipefail
-tool=$1
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=SCRIPTDIR/../support/clitest.sh
+source "$(dirname "$0")/../support/clitest.sh"
 
 "$tool" --generate 9 --seed 31 --events >a.scenario || fail "--generate"
 "$tool" --generate 9 --seed 31 --events >b.scenario || fail "--generate"

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # --generate gives the same bytes on every run and from every compiler:
 # its output is compared with the files checked in beside this script.
-set -uo pipefail
-tool=$1
-here=$(cd "$(dirname "$0")" && pwd)
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=SCRIPTDIR/../support/clitest.sh
+source "$(dirname "$0")/../support/clitest.sh"
 check() {
   local expected=$1
   shift

@@ -4,14 +4,8 @@
 # A and C move down, B blocks one tick before its slice ends and keeps its
 # level, the boost after tick 10 lifts all three. Wrong settings are one
 # Russian line naming the option, status 7, nothing written.
-set -uo pipefail
-tool=$1
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail() { echo "FAIL: $*"; [ -s err ] && { echo "standard error:"; head -c 2000 err; }; exit 1; }
-run() { "$tool" "$@" 2>err; status=$?; }
+# shellcheck source=SCRIPTDIR/../support/clitest.sh
+source "$(dirname "$0")/../support/clitest.sh"
 scenario=$here/mlfq-levels.scenario
 mlfq=(--policy mlfq --quantum 2 --boost 10)
 

@@ -3,14 +3,8 @@
 # --compare gives the table worked out by hand, a policy's outputs are
 # whole, and a wrong option is one Russian line with status 7 and nothing
 # written.
-set -uo pipefail
-tool=$1
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail() { echo "FAIL: $*"; [ -s err ] && { echo "standard error:"; head -c 2000 err; }; exit 1; }
-run() { "$tool" "$@" 2>err; status=$?; }
+# shellcheck source=SCRIPTDIR/../support/clitest.sh
+source "$(dirname "$0")/../support/clitest.sh"
 
 # --policy rule writes the same bytes as no --policy, for every worked example.
 for scenario in "$here"/*.scenario; do

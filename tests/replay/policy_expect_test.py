@@ -9,28 +9,13 @@ The VPL and CodeRunner forms exit 0 and write nothing on standard error."""
 import json
 import os
 import re
-import subprocess
-import sys
 import tempfile
 
-tool = sys.argv[1]
+from toolcheck import check, finish, run
+
 here = os.path.dirname(os.path.abspath(__file__))
-work = tempfile.mkdtemp()
-failures = []
-
-
-def run(*args):
-    return subprocess.run([tool, *args], capture_output=True)
-
-
-def check(ok, what, result=None):
-    if not ok:
-        detail = ""
-        if result is not None:
-            detail = (f"\n  status {result.returncode}\n  stdout: {result.stdout.decode(errors='replace')}"
-                      f"\n  stderr: {result.stderr.decode(errors='replace')}")
-        failures.append(what + detail)
-        print("FAIL: " + what + detail)
+work_folder = tempfile.TemporaryDirectory()
+work = work_folder.name
 
 
 def written(name, text):
@@ -148,6 +133,4 @@ result = run("--check-class", folder, folder, "--policy", "mlfq")
 check(result.returncode == 7 and result.stderr.decode().count("\n") == 1 and "--policy" in result.stderr.decode(),
       "--check-class refuses --policy in one line", result)
 
-if failures:
-    sys.exit(1)
-print("policy answer checks passed")
+finish("policy answer checks passed")

@@ -2,17 +2,12 @@
 # The tool from outside: every failure is one Russian line and a documented
 # status, outputs are whole or absent, and nothing the path names other
 # than a plain file is ever replaced.
-set -uo pipefail
-tool=$1
+# shellcheck source=SCRIPTDIR/../support/clitest.sh
+source "$(dirname "$0")/../support/clitest.sh"
 version=$2
 sanitized=${3:-0} # AddressSanitizer reserves more address space than any ulimit -v here allows
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
 export TMPDIR=$work/tmp
 mkdir "$TMPDIR"
-fail() { echo "FAIL: $*"; exit 1; }
 # Runs a command with at most $1 kB of address space (with no limit in a sanitized build).
 limited() {
   local kb=$1
@@ -20,9 +15,6 @@ limited() {
   if [ "$sanitized" = 1 ]; then "$@"; else (ulimit -v "$kb"; exec "$@"); fi
 }
 
-# Runs the tool with the arguments given, standard error into ./err, and
-# keeps its status in $status.
-run() { "$tool" "$@" 2>err; status=$?; }
 # The run failed with status $1 and exactly one line "scheduler-replay: ошибка: …" containing $2.
 expect_failure() {
   [ "$status" -eq "$1" ] || fail "$3: status $status, not $1 ($(head -c 300 err))"

@@ -61,24 +61,3 @@ void installAccessibleInterfaces()
     }();
     (void)installed;
 }
-
-void announce(QObject* object, QAccessible::Event event, int child)
-{
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent accessibleEvent(object, event);
-    if (child >= 0)
-        accessibleEvent.setChild(child);
-    QAccessible::updateAccessibility(&accessibleEvent);
-}
-
-void announceRows(QObject* object, bool inserted, int first, int last)
-{
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleTableModelChangeEvent event(object,
-        inserted ? QAccessibleTableModelChangeEvent::RowsInserted : QAccessibleTableModelChangeEvent::RowsRemoved);
-    event.setFirstRow(first);
-    event.setLastRow(last);
-    QAccessible::updateAccessibility(&event);
-}

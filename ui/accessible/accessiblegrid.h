@@ -1,51 +1,30 @@
 #pragma once
 
-#include "accessiblepart.h"
-
-#include <QAccessibleWidget>
+#include "accessiblepaintedtable.h"
 
 class TStringGrid;
 
 // The log grid as assistive technology sees it: a table of the log's rows
-// and four columns, each cell reading the log's whole text, with column 0
-// as the row header. Cells are made when asked for and kept, so a full log
-// costs nothing until a cell is read.
-class TAccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface {
+// and four columns, each cell reading the log's whole text. Row 0 holds
+// the header texts and column 0 the names: they head the other cells. A
+// cell asked for the focus becomes the current cell and is scrolled into
+// view, so that it is shown and spoken.
+class TAccessibleGrid : public TAccessiblePaintedTable {
 public:
     explicit TAccessibleGrid(QWidget* grid);
 
-    TStringGrid* grid() const;
-
-    QAccessible::Role role() const override { return QAccessible::Table; }
-    QAccessible::State state() const override;
-    int childCount() const override;
-    QAccessibleInterface* child(int index) const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
-    QAccessibleInterface* focusChild() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override;
-
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
-    QAccessibleInterface* cellAt(int row, int column) const override;
-    int selectedCellCount() const override;
-    QList<QAccessibleInterface*> selectedCells() const override;
+    int rowCount() const override;
+    int columnCount() const override;
     QString columnDescription(int column) const override;
     QString rowDescription(int row) const override;
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
-    int columnCount() const override;
-    int rowCount() const override;
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override { }
+
+    QString cellText(int row, int column) const override;
+    QRect cellRect(int row, int column) const override;
+    TTableCell cellAtPoint(QPoint viewportPoint) const override;
+    TTableCell currentCell() const override;
+    bool isCellSelectable(int row, int column) const override;
+    void showCell(int row, int column) override;
 
 private:
-    mutable TAccessibleParts<int> cells_;
+    TStringGrid* grid() const;
 };

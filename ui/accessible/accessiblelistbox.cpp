@@ -3,107 +3,58 @@
 #include "listbox.h"
 #include "tasklistmodel.h"
 
-namespace {
-
-class TAccessibleListLine : public TAccessiblePart<TListBox> {
-public:
-    TAccessibleListLine(TListBox* listBox, std::uint64_t entryId) : TAccessiblePart(listBox), entryId_(entryId) { }
-
-    int line() const { return owner() ? owner()->model()->lineOfEntry(entryId_) : -1; }
-
-    bool isValid() const override { return line() >= 0; }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-
-    QString text(QAccessible::Text type) const override
-    {
-        const int at = line();
-        if (at < 0 || type != QAccessible::Name)
-            return {};
-        return owner()->lineText(at);
-    }
-
-    QRect rect() const override
-    {
-        const int at = line();
-        const QRect shown = at >= 0 ? owner()->lineRect(at) : QRect();
-        return shown.isValid() ? QRect(owner()->viewport()->mapToGlobal(shown.topLeft()), shown.size()) : QRect();
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        const int at = line();
-        if (at < 0) {
-            state.invalid = true;
-            return state;
-        }
-        state.selectable = true;
-        state.focusable = true;
-        state.selected = at == owner()->selectedIndex();
-        state.focused = owner()->hasFocus() && at == owner()->focusLine();
-        state.invisible = !owner()->lineRect(at).isValid();
-        return state;
-    }
-
-private:
-    std::uint64_t entryId_;
-};
-
-} // namespace
-
-TAccessibleListBox::TAccessibleListBox(QWidget* listBox) : QAccessibleWidget(listBox, QAccessible::List) { }
+TAccessibleListBox::TAccessibleListBox(QWidget* listBox)
+    : TAccessiblePaintedTable(listBox,
+        {.role = QAccessible::List,
+            .cellRole = QAccessible::ListItem,
+            .readOnlyCells = false,
+            .valueIsText = false,
+            .selectsRows = true})
+{
+}
 
 TListBox* TAccessibleListBox::listBox() const
 {
     return static_cast<TListBox*>(widget());
 }
 
-QAccessible::State TAccessibleListBox::state() const
-{
-    QAccessible::State state = QAccessibleWidget::state();
-    state.readOnly = true;
-    return state;
-}
-
-int TAccessibleListBox::childCount() const
+int TAccessibleListBox::rowCount() const
 {
     return listBox()->lineCount();
 }
 
-QAccessibleInterface* TAccessibleListBox::child(int index) const
+QString TAccessibleListBox::cellText(int row, int) const
 {
-    if (index < 0 || index >= childCount())
-        return nullptr;
-    const std::uint64_t entryId = listBox()->model()->entryId(index);
-    return items_.partFor(entryId, [&] { return new TAccessibleListLine(listBox(), entryId); });
+    return listBox()->lineText(row);
 }
 
-int TAccessibleListBox::indexOfChild(const QAccessibleInterface* child) const
+QRect TAccessibleListBox::cellRect(int row, int) const
 {
-    if (!child || child->role() != QAccessible::ListItem || child->parent() != this)
-        return -1;
-    return static_cast<const TAccessibleListLine*>(child)->line();
+    return listBox()->lineRect(row);
 }
 
-QAccessibleInterface* TAccessibleListBox::childAt(int x, int y) const
+TTableCell TAccessibleListBox::cellAtPoint(QPoint viewportPoint) const
 {
-    const QPoint local = listBox()->viewport()->mapFromGlobal(QPoint(x, y));
-    for (int line = listBox()->topLine(); line < childCount(); ++line) {
-        const QRect shown = listBox()->lineRect(line);
-        if (!shown.isValid())
-            break;
-        if (shown.contains(local))
-            return child(line);
-    }
-    return nullptr;
+    const int line = listBox()->lineAt(viewportPoint.y());
+    return line >= 0 ? TTableCell {line, 0} : TTableCell {};
 }
 
-QAccessibleInterface* TAccessibleListBox::focusChild() const
+TTableCell TAccessibleListBox::currentCell() const
 {
-    return listBox()->hasFocus() ? child(listBox()->focusLine()) : nullptr;
+    return {listBox()->focusLine(), 0};
 }
 
-void TAccessibleListBox::forgetRemovedLines()
+std::pair<int, int> TAccessibleListBox::selectedRowSpan() const
 {
-    items_.forget([this](std::uint64_t entryId) { return listBox()->model()->lineOfEntry(entryId) < 0; });
+    return {listBox()->selectedIndex(), listBox()->selectedIndex()};
+}
+
+quint64 TAccessibleListBox::rowKey(int row) const
+{
+    return listBox()->model()->entryId(row);
+}
+
+int TAccessibleListBox::rowOfKey(quint64 key) const
+{
+    return listBox()->model()->lineOfEntry(key);
 }

@@ -2,6 +2,8 @@
 
 #include "accessiblefactory.h"
 
+#include <QAccessible>
+
 TAnnouncement::TAnnouncement(QWidget* area) : QWidget(area)
 {
     setObjectName(QStringLiteral("announcement"));

@@ -1,6 +1,6 @@
 #include "logview.h"
 
-#include "accessiblefactory.h"
+#include "accessibleevents.h"
 #include "logtablemodel.h"
 #include "qtext.h"
 #include "quietscrolling.h"
@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,9 +36,8 @@ QString escapedCell(QString text)
 
 } // namespace
 
-TLogView::TLogView(TLogTableModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(model)
+TLogView::TLogView(TLogTableModel& model, QWidget* parent) : TPaintedView(parent), model_(model)
 {
-    installAccessibleInterfaces();
     setObjectName(QStringLiteral("logView"));
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
@@ -120,14 +118,11 @@ bool TLogView::followsNewest() const
     return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
 }
 
+// Sideways in pixels, 20 at a step.
 void TLogView::updateScrollBars()
 {
-    verticalScrollBar()->setRange(0, std::max(0, rowCount() - fullyVisibleRows()));
-    verticalScrollBar()->setPageStep(fullyVisibleRows());
-    verticalScrollBar()->setSingleStep(1);
-    horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - viewport()->width()));
-    horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setSingleStep(20);
+    fitScrollBar(verticalScrollBar(), rowCount(), fullyVisibleRows());
+    fitScrollBar(horizontalScrollBar(), contentWidth(), viewport()->width(), 20);
 }
 
 void TLogView::refresh()
@@ -168,8 +163,7 @@ void TLogView::startOver()
 void TLogView::resizeEvent(QResizeEvent* event)
 {
     const bool following = followsNewest();
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
+    TPaintedView::resizeEvent(event);
     if (following)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
@@ -203,7 +197,7 @@ QRect TLogView::rowsArea() const
 
 void TLogView::changeEvent(QEvent* event)
 {
-    QAbstractScrollArea::changeEvent(event);
+    TPaintedView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
         texts_.clear();
         viewport()->update();
@@ -323,15 +317,12 @@ void TLogView::selectRows(int first, int last)
     scrollToRow(last);
     scrollToRow(first);
     viewport()->update();
-    announceCurrent();
+    announceCurrentCell(this, current_, currentColumn_);
 }
 
 void TLogView::scrollToRow(int row)
 {
-    if (row < topRow())
-        verticalScrollBar()->setValue(row);
-    else if (row >= topRow() + fullyVisibleRows())
-        verticalScrollBar()->setValue(row - fullyVisibleRows() + 1);
+    scrollIntoView(verticalScrollBar(), row, row, fullyVisibleRows());
 }
 
 void TLogView::moveCurrent(int row, bool extend)
@@ -343,7 +334,7 @@ void TLogView::moveCurrent(int row, bool extend)
         anchor_ = current_;
     scrollToRow(current_);
     viewport()->update();
-    announceCurrent();
+    announceCurrentCell(this, current_, currentColumn_);
     emit currentRowChanged(current_);
 }
 
@@ -396,7 +387,7 @@ void TLogView::keyPressEvent(QKeyEvent* event)
         else
             moveCurrent(rowCount() - 1, extend);
         break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default: TPaintedView::keyPressEvent(event); return;
     }
 }
 
@@ -416,25 +407,19 @@ void TLogView::mouseMoveEvent(QMouseEvent* event)
 
 void TLogView::focusInEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusInEvent(event);
+    TPaintedView::focusInEvent(event);
     viewport()->update();
-    announceCurrent();
+    announceCurrentCell(this, current_, currentColumn_);
 }
 
 // A cut name shows whole when the pointer rests on it.
-bool TLogView::viewportEvent(QEvent* event)
+TPaintedView::TTip TLogView::tipAt(QPoint pos) const
 {
-    if (event->type() != QEvent::ToolTip)
-        return QAbstractScrollArea::viewportEvent(event);
-    const auto& help = static_cast<const QHelpEvent&>(*event);
-    const int row = rowAt(help.pos().y());
+    const int row = rowAt(pos.y());
     const QRect name = cellRect(row, TLogTableModel::nameColumn);
-    if (row >= 0 && name.contains(help.pos()))
-        QToolTip::showText(help.globalPos(),
-            model_.index(row, TLogTableModel::nameColumn).data(Qt::ToolTipRole).toString(), viewport(), name);
-    else
-        QToolTip::hideText();
-    return true;
+    if (row < 0 || !name.contains(pos))
+        return {};
+    return {model_.index(row, TLogTableModel::nameColumn).data(Qt::ToolTipRole).toString(), name};
 }
 
 // The columns stay in view as the horizontal scroll bar shows them; the
@@ -445,22 +430,7 @@ void TLogView::moveCurrentColumn(int column)
         moveCurrent(0, false);
     currentColumn_ = std::clamp(column, 0, columnCount - 1);
     const int left = columnLeft(currentColumn_);
-    const int right = left + columnWidth(currentColumn_);
-    QScrollBar* bar = horizontalScrollBar();
-    if (left < bar->value())
-        bar->setValue(left);
-    else if (right > bar->value() + viewport()->width())
-        bar->setValue(right - viewport()->width());
+    scrollIntoView(horizontalScrollBar(), left, left + columnWidth(currentColumn_) - 1, viewport()->width());
     viewport()->update();
-    announceCurrent();
-}
-
-void TLogView::announceCurrent()
-{
-    if (current_ < 0)
-        return;
-    const int child = current_ * columnCount + currentColumn_;
-    announce(this, QAccessible::Selection, child);
-    if (hasFocus())
-        announce(this, QAccessible::Focus, child);
+    announceCurrentCell(this, current_, currentColumn_);
 }

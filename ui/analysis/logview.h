@@ -1,8 +1,7 @@
 #pragma once
 
+#include "paintedview.h"
 #include "textpixmaps.h"
-
-#include <QAbstractScrollArea>
 
 #include <array>
 #include <memory>
@@ -21,7 +20,7 @@ class TLogTableModel;
 // log of 1,048,560 rows, hidden header included), more than the whole
 // budget of 8 bytes a row that the window may add to the log. This view
 // keeps nothing per row; each paint reads the rows in view from the model.
-class TLogView : public QAbstractScrollArea {
+class TLogView : public TPaintedView {
     Q_OBJECT
 public:
     static constexpr int columnCount = 5;
@@ -35,6 +34,8 @@ public:
     int headerHeight() const { return rowHeight_; }
     int columnWidth(int column) const { return widths_[static_cast<std::size_t>(column)]; }
     int topRow() const;
+    // The row at a height of the viewport, below the header; or -1.
+    int rowAt(int y) const;
     // Geometry of a row's cell in viewport coordinates; empty when not in view.
     QRect cellRect(int row, int column) const;
     // Where a cell's text goes: inside its margins, right of a status's swatch.
@@ -72,7 +73,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
+    TTip tipAt(QPoint pos) const override;
+    void updateScrollBars() override;
 
 private:
     void sizeColumnsToFixedTexts();
@@ -80,14 +82,11 @@ private:
     void widenColumn(int column, const QString& text);
     int contentWidth() const;
     int columnLeft(int column) const;
-    int rowAt(int y) const;
-    void updateScrollBars();
     void moveCurrent(int row, bool extend);
     void scrollToRow(int row);
     void paintHeader(QPainter& painter);
     void paintRow(QPainter& painter, int row);
     QRect rowsArea() const;
-    void announceCurrent();
     void moveCurrentColumn(int column);
 
     TLogTableModel& model_;

@@ -1,7 +1,6 @@
 #include "timelineview.h"
 
-#include "accessiblefactory.h"
-#include "accessibletimeline.h"
+#include "accessibleevents.h"
 #include "qtext.h"
 #include "quietscrolling.h"
 #include "statuscolours.h"
@@ -12,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -46,12 +44,11 @@ const QString& letterOf(TTaskStatus status)
 
 TTimelineView::TTimelineView(
     const TStatusLog& log, const TTaskStatistics& statistics, QWidget* parent, TEventThrottle::Clock clock)
-    : QAbstractScrollArea(parent), log_(log), statistics_(statistics), cells_(log, statistics),
+    : TPaintedView(parent), log_(log), statistics_(statistics), cells_(log, statistics),
       newestTickAnnouncer_(
           std::chrono::milliseconds(announcementPeriodMs), [this] { announce(this, QAccessible::DescriptionChanged); },
           std::move(clock))
 {
-    installAccessibleInterfaces();
     setObjectName(QStringLiteral("timelineView"));
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
@@ -230,16 +227,6 @@ void TTimelineView::announceNewestTick(int bandsBefore)
     newestTickAnnouncer_.request();
 }
 
-void TTimelineView::announceCursor()
-{
-    if (lanes_ == 0 || bands() == 0)
-        return;
-    const int child = TAccessibleTimeline::childIndex(*this, cursorLane_, cursorBand_);
-    announce(this, QAccessible::Selection, child);
-    if (hasFocus())
-        announce(this, QAccessible::Focus, child);
-}
-
 void TTimelineView::startOver()
 {
     ticks_ = 0;
@@ -265,16 +252,8 @@ void TTimelineView::updateLabelWidth(int fromLane)
 
 void TTimelineView::updateScrollBars()
 {
-    horizontalScrollBar()->setRange(0, std::max(0, bands() - visibleBands()));
-    horizontalScrollBar()->setPageStep(visibleBands());
-    verticalScrollBar()->setRange(0, std::max(0, lanes_ - visibleLanes()));
-    verticalScrollBar()->setPageStep(visibleLanes());
-}
-
-void TTimelineView::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
+    fitScrollBar(horizontalScrollBar(), bands(), visibleBands());
+    fitScrollBar(verticalScrollBar(), lanes_, visibleLanes());
 }
 
 // Sideways, the cells and the axis move and the band that comes into view
@@ -305,7 +284,7 @@ void TTimelineView::scrollContentsBy(int dx, int dy)
 
 void TTimelineView::changeEvent(QEvent* event)
 {
-    QAbstractScrollArea::changeEvent(event);
+    TPaintedView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
         texts_.clear();
         widestAxisNumber_ = 0;
@@ -494,16 +473,10 @@ void TTimelineView::moveCursor(int lane, int band)
 {
     cursorLane_ = std::clamp(lane, 0, std::max(0, lanes_ - 1));
     cursorBand_ = std::clamp(band, 0, std::max(0, bands() - 1));
-    if (cursorBand_ < firstVisibleBand())
-        horizontalScrollBar()->setValue(cursorBand_);
-    else if (cursorBand_ >= firstVisibleBand() + visibleBands())
-        horizontalScrollBar()->setValue(cursorBand_ - visibleBands() + 1);
-    if (cursorLane_ < firstVisibleLane())
-        verticalScrollBar()->setValue(cursorLane_);
-    else if (cursorLane_ >= firstVisibleLane() + visibleLanes())
-        verticalScrollBar()->setValue(cursorLane_ - visibleLanes() + 1);
+    scrollIntoView(horizontalScrollBar(), cursorBand_, cursorBand_, visibleBands());
+    scrollIntoView(verticalScrollBar(), cursorLane_, cursorLane_, visibleLanes());
     viewport()->update();
-    announceCursor();
+    announceCurrentCell(this, cursorBand_, cursorLane_);
     emit cellDescribed(describe(cursorLane_, cursorBand_));
     emit cursorMoved(cursorLane_, cursorBand_);
 }
@@ -571,7 +544,7 @@ void TTimelineView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Space: chooseCursorCell(); return;
     default: break;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    TPaintedView::keyPressEvent(event);
 }
 
 void TTimelineView::mousePressEvent(QMouseEvent* event)
@@ -593,7 +566,7 @@ void TTimelineView::mouseMoveEvent(QMouseEvent* event)
 void TTimelineView::wheelEvent(QWheelEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        QAbstractScrollArea::wheelEvent(event);
+        TPaintedView::wheelEvent(event);
         return;
     }
     const int steps = event->angleDelta().y() / 120;
@@ -605,17 +578,10 @@ void TTimelineView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-bool TTimelineView::viewportEvent(QEvent* event)
+TPaintedView::TTip TTimelineView::tipAt(QPoint pos) const
 {
-    if (event->type() == QEvent::ToolTip) {
-        const auto& help = static_cast<const QHelpEvent&>(*event);
-        const QPoint cell = cellUnder(help.pos());
-        if (cell.x() >= 0)
-            QToolTip::showText(
-                help.globalPos(), describe(cell.y(), cell.x()), viewport(), cellRect(cell.y(), cell.x()));
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QAbstractScrollArea::viewportEvent(event);
+    const QPoint cell = cellUnder(pos);
+    if (cell.x() < 0)
+        return {};
+    return {describe(cell.y(), cell.x()), cellRect(cell.y(), cell.x())};
 }

@@ -4,8 +4,7 @@
 #include "timelinecells.h"
 
 #include "eventthrottle.h"
-
-#include <QAbstractScrollArea>
+#include "paintedview.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +21,7 @@ class TStatusLog;
 // newest tick. Only the cells in view are read from the log and painted.
 // A keyboard cursor (or the pointer) on a cell describes it; Enter, Space
 // or a click chooses its ticks. Ctrl+wheel, Ctrl++ and Ctrl+- zoom.
-class TTimelineView : public QAbstractScrollArea {
+class TTimelineView : public TPaintedView {
     Q_OBJECT
 public:
     struct TZoom {
@@ -72,6 +71,8 @@ public:
     // Geometry of a cell in viewport coordinates; empty when not in view.
     QRect cellRect(int lane, int band) const;
     TTimelineCell cellAt(int lane, int band) const;
+    // The cell under a point of the viewport: {band, lane}, or {-1, -1}.
+    QPoint cellUnder(QPoint pos) const;
     // "tick, task, status, time" of a cell, as read to the user.
     QString describe(int lane, int band) const;
     QString laneName(int lane) const;
@@ -89,26 +90,23 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
+    TTip tipAt(QPoint pos) const override;
+    void updateScrollBars() override;
 
 private:
     int visibleBands() const;
     int visibleLanes() const;
     int bandLeft(int band) const;
-    QPoint cellUnder(QPoint pos) const;
-    void updateScrollBars();
     void updateLabelWidth(int fromLane);
     void zoomAround(int level, int tick, int x);
     void chooseCursorCell();
     void announceNewestTick(int bandsBefore);
-    void announceCursor();
     void paintArea(QPainter& painter, const QRect& area);
     void paintAxis(QPainter& painter, const QRect& area, int firstBand, int lastBand);
     void paintLabels(QPainter& painter, int firstLane, int lastLane);
