@@ -104,7 +104,7 @@ void TPolicyRun::edit(const TSession& session, const TCommand& command)
     const int lane = mirrored.lane;
     TTask& task = *records_[static_cast<std::size_t>(lane)].task;
     if (command.edit.name)
-        task.name = *command.edit.name;
+        TTaskList::rename(task, *command.edit.name);
     const int index = listedIndex(lane);
     if (index < 0)
         return;
@@ -167,9 +167,17 @@ void TPolicyRun::tick(TTimeOfDay time)
     if (levelRuns_.empty() ? level != 0 : levelRuns_.back().second != level)
         levelRuns_.emplace_back(ticks_, level);
     if (keepLog_) {
-        firstRowOfTick_.push_back(log_.rowCount());
-        if (log_.hasRoomFor(list_.count()))
-            log_.writeToTable(list_, lane >= 0 ? records_[static_cast<std::size_t>(lane)].task.get() : nullptr, time);
+        tickIndex_.reserveNext();
+        const int firstRow = log_.rowCount();
+        try {
+            if (log_.hasRoomFor(list_.count()))
+                log_.writeToTable(
+                    list_, lane >= 0 ? records_[static_cast<std::size_t>(lane)].task.get() : nullptr, time);
+        } catch (...) {
+            tickIndex_.append(firstRow, 0);
+            throw;
+        }
+        tickIndex_.append(firstRow, log_.rowCount() - firstRow);
     }
     countStatuses(lane);
     if (lane < 0) {
@@ -277,17 +285,15 @@ std::optional<TTaskStatus> TPolicyRun::statusAt(int lane, int tick) const
 
 int TPolicyRun::tickOfRow(int row) const
 {
-    const auto after = std::upper_bound(firstRowOfTick_.begin(), firstRowOfTick_.end(), row);
-    return static_cast<int>(after - firstRowOfTick_.begin());
+    return tickIndex_.tickOfRow(row);
 }
 
 int TPolicyRun::firstRowOfTick(int tick) const
 {
-    return firstRowOfTick_.at(static_cast<std::size_t>(tick - 1));
+    return tickIndex_.firstRowOfTick(tick);
 }
 
 int TPolicyRun::rowsOfTick(int tick) const
 {
-    const auto next = static_cast<std::size_t>(tick);
-    return (next < firstRowOfTick_.size() ? firstRowOfTick_[next] : log_.rowCount()) - firstRowOfTick(tick);
+    return tickIndex_.rowsOfTick(tick);
 }

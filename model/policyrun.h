@@ -4,6 +4,7 @@
 #include "session.h"
 #include "statuslog.h"
 #include "tasklist.h"
+#include "tickindex.h"
 
 #include <cstdint>
 #include <memory>
@@ -112,7 +113,7 @@ private:
     std::vector<TMirrored> windowLines_; // the window's list, line by line
     std::uint64_t windowRevision_ = 0; // of the list as the lines last followed it
     TStatusLog log_;
-    std::vector<int> firstRowOfTick_; // with keepLog, from tick 1
+    TTickIndex tickIndex_; // with keepLog: the rows of each tick, as runs
     std::vector<std::pair<int, int>> runnerRuns_; // (first tick, lane) wherever the runner changes
     std::vector<TPolicyRunStart> runStarts_;
     std::vector<std::pair<int, int>> levelRuns_; // (first tick, runner's level) wherever the level changes

@@ -138,7 +138,7 @@ void TSession::editLine(int line, const TTaskEdit& edit)
         const bool blocked = edit.blocked.value_or(task.blocked);
         command.edit.name = edit.name && !edit.name->empty() ? *edit.name : task.name;
         std::string name = *command.edit.name;
-        task.name.swap(name);
+        TTaskList::rename(task, std::move(name));
         task.priority = static_cast<std::int16_t>(priority);
         task.opCount = actions;
         task.blocked = blocked;

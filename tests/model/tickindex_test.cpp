@@ -79,6 +79,9 @@ TEST(TickIndexBounds, ATickOutsideTheRunIsAnError)
     EXPECT_THROW(index.firstRowOfTick(0), std::out_of_range);
     EXPECT_THROW(index.rowsOfTick(2), std::out_of_range);
     EXPECT_EQ(index.firstRowOfTick(1), 1);
+    EXPECT_THROW(index.truncate(2), std::out_of_range);
+    index.truncate(0);
+    EXPECT_THROW(index.firstRowOfTick(1), std::out_of_range);
 }
 
 // A run of the same tasks keeps one entry however long it is.
