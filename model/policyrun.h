@@ -58,6 +58,9 @@ public:
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession&, const TCommand&, std::string_view) override { }
     void sessionReset(const TSession&) override;
+    // A run that keeps its log cannot put a moment aside.
+    std::unique_ptr<TObserverState> saveState(TTaskCopies& copies) const override;
+    bool restoreState(const TObserverState& state, TTaskCopies& copies) override;
 
     TPolicyKind kind() const { return kind_; }
     const TPolicy& policy() const { return *policy_; }
@@ -93,6 +96,8 @@ private:
 
     void reset();
     void followWindowList(const TSession& session, std::uint64_t finishedEntry, int actedLine);
+    bool followedOneAdded(const TTaskList& window, int actedLine);
+    bool followedOneRemoved(const TTaskList& window, std::uint64_t finishedEntry);
     int add(const TTask& added);
     void edit(const TSession& session, const TCommand& command);
     void cutRun();
@@ -102,6 +107,9 @@ private:
     void setBlocked(int lane, bool blocked);
     int listedIndex(int lane) const;
     void followWindowTick(const TSession& session);
+    void copyRunFrom(const TPolicyRun& other, TTaskCopies& copies);
+    std::size_t memoryBytes() const;
+    struct TSaved;
 
     TPolicyKind kind_;
     TPolicyOptions options_;

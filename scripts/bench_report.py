@@ -386,18 +386,54 @@ def accessible_batch():
     raise SystemExit("the accessibility bus did not come up for the batch figure")
 
 
+def first_paint(program):
+    """Milliseconds from spawning `program` to its first paint, and its peak RSS in MiB then."""
+    started = time.time()
+    out = subprocess.run([f"{build}/bench/{program}"], check=True, capture_output=True, text=True, env=env).stdout
+    values = dict(line.split() for line in out.splitlines() if line.strip())
+    return (float(values["painted_at_unix_seconds"]) - started) * 1000, int(values["peak_rss_kib"]) / 1024
+
+
 def startup_figures():
-    walls, peaks = [], []
-    for _ in range(7):
-        started = time.time()
-        out = subprocess.run([f"{build}/bench/startup_bench"], check=True, capture_output=True, text=True,
-                             env=env).stdout
-        values = dict(line.split() for line in out.splitlines() if line.strip())
-        walls.append((float(values["painted_at_unix_seconds"]) - started) * 1000)
-        peaks.append(int(values["peak_rss_kib"]) / 1024)
-    wall, peak = statistics.median(walls), statistics.median(peaks)
+    """The program's start-up against a bare window with a line edit and a spin box, taken in turns."""
+    rounds = [(first_paint("startup_bench"), first_paint("floor_window_bench")) for _ in range(7)]
+    wall = statistics.median(program[0] for program, _ in rounds)
+    peak = statistics.median(program[1] for program, _ in rounds)
+    floor_wall = statistics.median(floor[0] for _, floor in rounds)
+    floor_peak = statistics.median(floor[1] for _, floor in rounds)
     record("start-up to the first painted window (median of 7)", wall, "<=", 150, " ms")
     record("peak memory at the first paint", peak, "<=", 40, " MiB")
+    record_against_floor("start-up to the first painted window (median of 7)", wall,
+                         "a bare window with a line edit and a spin box", floor_wall, 1.2, " ms")
+    record_against_floor("peak memory at the first paint", peak,
+                         "a bare window with a line edit and a spin box", floor_peak, 1.2, " MiB")
+
+
+def undo_and_keystroke_figures():
+    """Undo at growing log lengths and at a full log against Ctrl+End there; a keystroke at a full log against
+    one into a bare window with a line edit and a spin box; each a median of several, floors in the same run."""
+    out = subprocess.run([f"{build}/bench/window_bench", "undo"], check=True, capture_output=True, text=True,
+                         env=env).stdout
+    out += subprocess.run([f"{build}/bench/window_bench", "keystroke"], check=True, capture_output=True, text=True,
+                          env=env).stdout
+    f = {parts[1]: float(parts[2]) for parts in (line.split() for line in out.splitlines())
+         if parts[:1] == ["figure"]}
+    undo = f["undo_median_ms_full_log_1000_tasks"]
+    record("one undo (Ctrl+Z to pixels), full log, 1000 tasks, median of 7", undo, "<=", 10, " ms")
+    record_against_floor("one undo (Ctrl+Z to pixels), full log, 1000 tasks", undo,
+                         "Ctrl+End at the same log", f["ctrl_end_median_ms_full_log_1000_tasks"], 1.2, " ms")
+    along = sorted((int(name.rsplit("_", 1)[1]), value) for name, value in f.items()
+                   if name.startswith("undo_median_ms_1000_tasks_ticks_"))
+    print("info  one undo, 1000 tasks, against the ticks of the run: "
+          + ", ".join(f"{ticks} ticks {ms:.2f} ms" for ticks, ms in along))
+    if "undo_checkpoints_full_log_1000_tasks" in f:
+        print(f"info  saved moments at a full log: {f['undo_checkpoints_full_log_1000_tasks']:.0f}, "
+              f"{f['undo_checkpoint_bytes_full_log_1000_tasks'] / 2**20:.1f} MiB")
+    record_against_floor("one undo at a full log, against the same at an eighth of it", along[-1][1],
+                         f"an eighth ({along[0][0]} ticks)", along[0][1], 1.2, " ms")
+    record_against_floor("a keystroke into Имя: at a full log of 1000 tasks, to pixels",
+                         f["keystroke_ms_full_log_1000_tasks"], "a keystroke into a bare window's line edit",
+                         f["keystroke_ms_floor_window"], 1.2, " ms")
 
 
 def write_series(series):
@@ -426,6 +462,7 @@ replay_floor_figures()
 series = window_figures()
 analysis_cpu_figures()
 startup_figures()
+undo_and_keystroke_figures()
 write_series(series)
 failed = [r for r in results if not r[3]]
 print(f"{len(results) - len(failed)} of {len(results)} figures meet their goals")
