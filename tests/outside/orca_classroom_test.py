@@ -49,7 +49,7 @@ class Steps:
     waits for."""
 
     def __init__(self, speech):
-        self.speech, self.marks, self.sent = speech, [("start", 0)], {}
+        self.speech, self.marks = speech, [("start", 0)]
 
     def begin(self, name):
         self.marks.append((name, self.speech.mark()))
@@ -57,7 +57,7 @@ class Steps:
 
     def key(self, name, keys):
         self.begin(name)
-        self.sent[name] = key(keys)
+        key(keys)
 
     def wait(self, what, wanted, name=None, required=False, seconds=None):
         """Waits for Orca to say `what` since the step `name` (the last one) began."""
@@ -71,12 +71,15 @@ class Steps:
         last = self.marks[names.index(name) + 1][1] if names.index(name) + 1 < len(names) else None
         return self.speech.poll()[first:last]
 
-    def first_moment(self, name, wanted):
-        """When Orca first said something `wanted` in the step, in seconds after its key."""
+    def answer_time(self, name, keys, wanted):
+        """Seconds from the moment Orca got the step's key `keys` to the first
+        thing `wanted` it said in the step, or None."""
         names = [step for step, _ in self.marks]
         first = self.marks[names.index(name)][1]
+        got = self.speech.key_got(keys, first)
         said = list(zip(self.speech.moments[first:], self.heard(name)))
-        return next(((moment - self.sent[name]) % 86400 for moment, text in said if wanted(text)), None)
+        answer = next((moment for moment, text in said if wanted(text)), None)
+        return None if got is None or answer is None else (answer - got) % 86400
 
 
 def active_window_name():
@@ -206,7 +209,10 @@ def run_steps(app, pid, steps):
 def check_speech(listener, steps):
     check("DELUGE" not in listener.log_text(), "Orca's event queue never floods during the 1 ms run", [])
     for tab in ("tab1", "tab2", "tab3"):
-        late = steps.first_moment(tab, not_announcement)
+        # From the moment Orca got the key: what goes before (the key tool's
+        # start, the X server) is the machine's load, what comes after the
+        # program's and Orca's queues.
+        late = steps.answer_time(tab, "Tab", not_announcement)
         check(late is not None and late < 1.0, f"{tab}: Tab in the analysis window is heard within a second "
                                                f"({'not at all' if late is None else f'{late:.2f} s'})",
               steps.heard(tab))

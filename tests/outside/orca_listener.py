@@ -21,6 +21,10 @@ SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)' ?\{.*\}
 # Orca closes each event it has handled (an object's, a key's) with such a
 # line: what it said for the event is all in the log before it.
 HANDLED = re.compile(r"^\^\^\^\^\^ .* \^\^\^\^\^$")
+# Orca begins to handle a key pressed with such a line; the next line of the
+# log with a moment gives when.
+KEY_PRESSED = re.compile(r"^vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: '(.*)' \(\d+\) vvvvv$")
+MOMENT = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - ")
 # The last line Orca logs before it handles events.
 LISTENING = "ORCA: Starting registry"
 KEY_ECHO = re.compile(r"(left |right )?(tab|shift|space|return|control|escape|alt|down|up|left|right|end|home|f8|"
@@ -44,6 +48,10 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
 TURN_SECONDS = 900
 # How long Orca is given to say what a step causes, however loaded the machine.
 SPEECH_SECONDS = 30
+
+
+def seconds(hours, minutes, rest):
+    return int(hours) * 3600 + int(minutes) * 60 + float(rest)
 
 
 def now():
@@ -87,6 +95,8 @@ class Speech:
         self.path, self.orca, self.read, self.rest = path, orca, 0, ""
         self.said, self.moments = [], []
         self.handled = 0  # how many of them Orca had said when it last finished an event
+        self.keys = []  # (moment, key, how many utterances before it): the keys as Orca got them
+        self.pressed = None
         self.listening = False
 
     def poll(self):
@@ -102,12 +112,18 @@ class Speech:
         return self.said
 
     def _take(self, line):
+        moment = MOMENT.match(line)
+        if moment and self.pressed is not None:
+            self.keys.append((seconds(*moment.groups()), self.pressed, len(self.said)))
+            self.pressed = None
         found = SPEECH.match(line)
         if found:
-            hours, minutes, seconds, text = found.groups()
+            *moment, text = found.groups()
             if not KEY_ECHO.fullmatch(text):
                 self.said.append(text)
-                self.moments.append(int(hours) * 3600 + int(minutes) * 60 + float(seconds))
+                self.moments.append(seconds(*moment))
+        elif KEY_PRESSED.match(line):
+            self.pressed = KEY_PRESSED.match(line)[1]
         elif HANDLED.match(line):
             self.handled = len(self.said)
         elif LISTENING in line:
@@ -118,6 +134,10 @@ class Speech:
         said for the events it has finished."""
         self.poll()
         return self.handled
+
+    def key_got(self, name, mark):
+        """When Orca got the key `name` first after `mark`, or None."""
+        return next((moment for moment, key, said in self.keys if key == name and said >= mark), None)
 
     def since(self, mark):
         return self.poll()[mark:]
