@@ -180,8 +180,8 @@ try:
     window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий"), seconds=60)
     recorder = subprocess.Popen([sys.executable, os.path.join(here, "event_recorder.py"), str(running.pid),
                                  events.path], stderr=recorder_errors)
-    wait_for("the recorder listening", lambda: os.path.exists(events.path) and open(events.path).readline() == "ready\n",
-             seconds=60)
+    wait_for("the recorder listening",
+             lambda: os.path.exists(events.path) and open(events.path).readline() == "ready\n", seconds=60)
     windows = subprocess.run(["xdotool", "search", "--sync", "--pid", str(running.pid)], check=True,
                              capture_output=True, text=True).stdout.split()
     for window_id in windows:
