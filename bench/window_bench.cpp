@@ -75,7 +75,7 @@ std::unique_ptr<TForm1> shownForm(int tasks)
     auto form = std::make_unique<TForm1>();
     for (int i = 0; i < tasks; ++i) {
         const std::string name = "Задача " + std::to_string(i);
-        form->scheduler().tasks().add(name, makeTask(name, 1000000, static_cast<std::int16_t>(1 + i % 1000)));
+        form->session().addTask(name, 1000000, 1 + i % 1000);
     }
     form->show();
     form->dispatch([] {});
@@ -206,7 +206,7 @@ void rateWithThousandTasksUntilFull(TSecondWindow analysisOpen)
 
 void fillLog(TForm1& form, int rows)
 {
-    test_support::fillLogTo(form.scheduler().log(), rows);
+    test_support::fillLogTo(form.session(), rows);
 }
 
 // One tick of the listed tasks and the refresh it causes, painted at once.
@@ -239,18 +239,18 @@ void taskListOfTenThousand()
 {
     auto form = shownForm(10000);
     auto* list = form->findChild<TListBox*>(QStringLiteral("listTasks"));
-    TTaskList& tasks = form->scheduler().tasks();
+    TSession& session = form->session();
     const int repetitions = 200;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < repetitions; ++i) {
-        form->dispatch([&] { tasks.add("новая", makeTask("новая", 1, 1)); });
+        form->dispatch([&] { session.addTask("новая", 1, 1); });
         list->repaint();
     }
     figure("list_add_ms_10000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions);
     timer.restart();
     for (int i = 0; i < repetitions; ++i) {
-        form->dispatch([&] { tasks.removeAt(i * 37 % tasks.count()); });
+        form->dispatch([&] { session.removeLine(i * 37 % session.scheduler().tasks().count()); });
         list->repaint();
     }
     figure("list_remove_ms_10000_tasks", static_cast<double>(timer.nsecsElapsed()) / 1e6 / repetitions);

@@ -2,6 +2,7 @@
 
 #include "exitstatus.h"
 #include "fdstream.h"
+#include "linemessage.h"
 #include "replaylimits.h"
 #include "safetext.h"
 #include "scenariocheck.h"
@@ -16,12 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-} // namespace
 
 std::string notRegularReason(mode_t mode)
 {
@@ -94,10 +89,7 @@ TScenarioInput::~TScenarioInput()
 
 void TScenarioInput::fail(std::int64_t line, const std::string& reason) const
 {
-    std::string where = terminalText(source_, 200);
-    if (line > 0)
-        where += ':' + std::to_string(line);
-    throw TReplayFailure(replayUnreadable, where + ": " + reason);
+    throw TReplayFailure(replayUnreadable, lineMessage(source_, line, reason));
 }
 
 // Reads `fd` to its end a line at a time, copying every byte to `spool`
@@ -109,13 +101,8 @@ template <class OnLine> bool TScenarioInput::readLines(int fd, int spool, OnLine
     std::string line;
     std::int64_t number = 1;
     std::int64_t total = 0;
-    bool first = true;
     const auto finishLine = [&] {
-        std::string_view text = line;
-        if (first && text.substr(0, byteOrderMark.size()) == byteOrderMark)
-            text.remove_prefix(byteOrderMark.size());
-        first = false;
-        onLine(text, static_cast<int>(number));
+        onLine(line, static_cast<int>(number));
         line.clear();
         ++number;
     };

@@ -32,10 +32,10 @@ std::int64_t ticksOf(const std::vector<TCommand>& commands)
 {
     std::int64_t ticks = 0;
     for (const TCommand& command : commands) {
-        if (deliversTicks(command) && command.count > fuzzTickLimit - ticks)
+        if (deliversTicks(command) && command.ticks > fuzzTickLimit - ticks)
             return fuzzTickLimit + 1;
         if (deliversTicks(command))
-            ticks += command.count;
+            ticks += command.ticks;
     }
     return ticks;
 }

@@ -6,6 +6,15 @@
 #include <optional>
 #include <string>
 
+// What "Сохранить изменения" stores. A field left out keeps what a click on
+// the line loads into the editor; an empty name keeps the task's name.
+struct TTaskEdit {
+    std::optional<std::string> name;
+    std::optional<std::int32_t> priority;
+    std::optional<std::int32_t> actions;
+    std::optional<bool> blocked;
+};
+
 // One command in the window's own terms: a line of a scenario, or what a
 // handler of the window applied to the model.
 struct TCommand {
@@ -17,13 +26,11 @@ struct TCommand {
     std::int32_t actions = 0;
     std::int32_t priority = 0;
     std::int32_t listLine = 0;
-    std::int64_t count = 0; // milliseconds for interval, ticks for tick (1 for step)
+    std::uint32_t milliseconds = 0; // for interval
+    std::int64_t ticks = 0; // for tick (1 for step)
     TTimeOfDay time; // for clock, and the time of a tick the window performed
-    // Fields an edit changes; the others keep what the click loaded.
-    std::optional<std::string> newName;
-    std::optional<std::int32_t> newPriority;
-    std::optional<std::int32_t> newActions;
-    std::optional<bool> newBlocked;
+    // What an edit changes; an applied edit holds every value it set.
+    TTaskEdit edit;
 };
 
 // A tick the timer delivered, or one delivered by hand ("step") whether or

@@ -14,6 +14,17 @@ std::string_view trimBlanks(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// Trims the blanks around `text` and takes a sign off its front: whether
+// the sign was a minus.
+bool takeSign(std::string_view& text)
+{
+    text = trimBlanks(text);
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+'))
+        text.remove_prefix(1);
+    return negative;
+}
+
 bool isDigits(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -23,12 +34,7 @@ bool isDigits(std::string_view text)
 
 std::optional<std::int32_t> parseDecimal(std::string_view text)
 {
-    text = trimBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
+    const bool negative = takeSign(text);
     if (!isDigits(text))
         return std::nullopt;
     std::int64_t magnitude = 0;
@@ -43,12 +49,7 @@ std::optional<std::int32_t> parseDecimal(std::string_view text)
 
 std::optional<long long> parseSaturatingDecimal(std::string_view text)
 {
-    text = trimBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
+    const bool negative = takeSign(text);
     if (!isDigits(text))
         return std::nullopt;
     constexpr long long largest = std::numeric_limits<long long>::max();

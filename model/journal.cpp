@@ -1,7 +1,7 @@
 #include "journal.h"
 
 #include "commandlimits.h"
-#include "scenario.h"
+#include "commandtable.h"
 
 #include <algorithm>
 #include <new>
@@ -52,8 +52,7 @@ void TJournal::applied(const TSession& session, const TCommand& command)
 void TJournal::failed(const TSession& session, const TCommand& command, std::string_view message)
 {
     try {
-        std::string line = command.kind == TCommand::Kind::tick ? std::string("tick 1") : scenarioLine(command);
-        appendLine(commentOf(line + ": " + std::string(message)));
+        appendLine(commentOf(scenarioLine(command) + ": " + std::string(message)));
         // A tick that fails switches the ticks off; the replay must too.
         if (deliversTicks(command) && !session.scheduler().ticking())
             appendLine("stop");

@@ -103,24 +103,24 @@ void TPolicyRun::edit(const TSession& session, const TCommand& command)
     mirrored.seenActions = session.scheduler().tasks().taskAt(command.listLine)->opCount;
     const int lane = mirrored.lane;
     TTask& task = *records_[static_cast<std::size_t>(lane)].task;
-    if (command.newName)
-        task.name = *command.newName;
+    if (command.edit.name)
+        task.name = *command.edit.name;
     const int index = listedIndex(lane);
     if (index < 0)
         return;
     TPolicyTask& listed = listed_[static_cast<std::size_t>(index)];
-    if (command.newPriority) {
-        listed.priority = static_cast<std::int16_t>(*command.newPriority);
+    if (command.edit.priority) {
+        listed.priority = static_cast<std::int16_t>(*command.edit.priority);
         task.priority = listed.priority;
     }
-    if (command.newBlocked)
-        setBlocked(lane, *command.newBlocked);
-    if (command.newActions && *command.newActions != actionsBefore) {
-        if (*command.newActions <= 0) {
+    if (command.edit.blocked)
+        setBlocked(lane, *command.edit.blocked);
+    if (command.edit.actions && *command.edit.actions != actionsBefore) {
+        if (*command.edit.actions <= 0) {
             leave(lane, true);
             return;
         }
-        listed.remaining = *command.newActions;
+        listed.remaining = *command.edit.actions;
         task.opCount = listed.remaining;
     }
 }

@@ -22,34 +22,20 @@ bool TScenarioPlayer::perform(const TCommand& command)
 void TScenarioPlayer::performOrThrow(const TCommand& command)
 {
     switch (command.kind) {
-    case TCommand::Kind::add: add(command); break;
-    case TCommand::Kind::start: session_.start(); break;
-    case TCommand::Kind::stop: session_.stop(); break;
-    case TCommand::Kind::pause: session_.interrupt(); break;
-    case TCommand::Kind::remove: session_.removeLine(command.listLine); break;
-    case TCommand::Kind::edit:
-        session_.editLine(
-            command.listLine, {command.newName, command.newPriority, command.newActions, command.newBlocked});
-        break;
-    case TCommand::Kind::interval: session_.setInterval(static_cast<std::uint32_t>(command.count)); break;
     case TCommand::Kind::tick: deliverTicks(command); break;
     case TCommand::Kind::clock: clock_.set(command.time); break;
-    case TCommand::Kind::step: deliverStep(); break;
+    case TCommand::Kind::step: deliverStep(command); break;
+    case TCommand::Kind::add:
+        if (!session_.perform(command))
+            report_(command.line, "пустое имя: задача не добавлена");
+        break;
+    default: session_.perform(command);
     }
-}
-
-void TScenarioPlayer::add(const TCommand& command)
-{
-    if (command.name.empty()) {
-        report_(command.line, "пустое имя: задача не добавлена");
-        return;
-    }
-    session_.addTask(command.name, command.actions, command.priority);
 }
 
 void TScenarioPlayer::deliverTicks(const TCommand& command)
 {
-    if (command.count == 0)
+    if (command.ticks == 0)
         return;
     const TScheduler& scheduler = session_.scheduler();
     if (!scheduler.ticking() || scheduler.interval() == 0) {
@@ -58,16 +44,18 @@ void TScenarioPlayer::deliverTicks(const TCommand& command)
                                 : "моделирование остановлено: такты не доставлены");
         return;
     }
-    for (std::int64_t i = 0; i < command.count; ++i) {
+    for (std::int64_t i = 0; i < command.ticks; ++i) {
         session_.tick(clock_.now());
         ++ticks_;
         clock_.advance(scheduler.interval());
     }
 }
 
-void TScenarioPlayer::deliverStep()
+void TScenarioPlayer::deliverStep(const TCommand& command)
 {
-    session_.step(clock_.now());
+    TCommand step = command;
+    step.time = clock_.now();
+    session_.perform(step);
     ++ticks_;
     clock_.advance(session_.scheduler().interval());
 }

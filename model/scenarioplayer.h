@@ -31,9 +31,8 @@ public:
 
 private:
     void performOrThrow(const TCommand& command);
-    void add(const TCommand& command);
     void deliverTicks(const TCommand& command);
-    void deliverStep();
+    void deliverStep(const TCommand& command);
 
     TSession& session_;
     Report report_;

@@ -83,10 +83,30 @@ template <class Change> void TSession::apply(TCommand& command, Change&& change)
     tellApplied(command);
 }
 
-void TSession::addTask(std::string name, long long actions, long long priority)
+bool TSession::perform(const TCommand& command)
+{
+    switch (command.kind) {
+    case TCommand::Kind::add: return addTask(command.name, command.actions, command.priority);
+    case TCommand::Kind::start: start(); break;
+    case TCommand::Kind::stop: stop(); break;
+    case TCommand::Kind::pause: interrupt(); break;
+    case TCommand::Kind::remove: removeLine(command.listLine); return command.listLine != -1;
+    case TCommand::Kind::edit: editLine(command.listLine, command.edit); break;
+    case TCommand::Kind::interval: setInterval(command.milliseconds); break;
+    case TCommand::Kind::tick:
+        for (std::int64_t i = 0; i < command.ticks; ++i)
+            tick(command.time);
+        break;
+    case TCommand::Kind::clock: return false;
+    case TCommand::Kind::step: step(command.time); break;
+    }
+    return true;
+}
+
+bool TSession::addTask(std::string name, long long actions, long long priority)
 {
     if (name.empty())
-        return;
+        return false;
     TCommand command = commandOf(TCommand::Kind::add);
     command.actions = boxRange::actions.clamp(actions);
     command.priority = boxRange::priority.clamp(priority);
@@ -95,6 +115,7 @@ void TSession::addTask(std::string name, long long actions, long long priority)
         scheduler_.tasks().add(
             std::move(name), makeTask(command.name, command.actions, static_cast<std::int16_t>(command.priority)));
     });
+    return true;
 }
 
 void TSession::removeLine(int line)
@@ -115,15 +136,15 @@ void TSession::editLine(int line, const TTaskEdit& edit)
         const int priority = boxRange::priority.clamp(edit.priority.value_or(task.priority));
         const int actions = boxRange::actions.clamp(edit.actions.value_or(task.opCount));
         const bool blocked = edit.blocked.value_or(task.blocked);
-        command.newName = edit.name && !edit.name->empty() ? *edit.name : task.name;
-        std::string name = *command.newName;
+        command.edit.name = edit.name && !edit.name->empty() ? *edit.name : task.name;
+        std::string name = *command.edit.name;
         task.name.swap(name);
         task.priority = static_cast<std::int16_t>(priority);
         task.opCount = actions;
         task.blocked = blocked;
-        command.newPriority = priority;
-        command.newActions = actions;
-        command.newBlocked = blocked;
+        command.edit.priority = priority;
+        command.edit.actions = actions;
+        command.edit.blocked = blocked;
     });
 }
 
@@ -148,14 +169,14 @@ void TSession::interrupt()
 void TSession::setInterval(std::uint32_t milliseconds)
 {
     TCommand command = commandOf(TCommand::Kind::interval);
-    command.count = milliseconds;
+    command.milliseconds = milliseconds;
     apply(command, [&] { scheduler_.setInterval(milliseconds); });
 }
 
 void TSession::tick(TTimeOfDay now)
 {
     TCommand command = commandOf(TCommand::Kind::tick);
-    command.count = 1;
+    command.ticks = 1;
     command.time = now;
     apply(command, [&] { scheduler_.tick(now); });
 }
@@ -163,7 +184,18 @@ void TSession::tick(TTimeOfDay now)
 void TSession::step(TTimeOfDay now)
 {
     TCommand command = commandOf(TCommand::Kind::step);
-    command.count = 1;
+    command.ticks = 1;
     command.time = now;
     apply(command, [&] { scheduler_.tick(now); });
+}
+
+void TSession::stopForReturn()
+{
+    scheduler_.stop();
+    for (TSessionObserver* observer : observers_) {
+        try {
+            observer->stoppedForReturn(*this);
+        } catch (...) {
+        }
+    }
 }

@@ -22,15 +22,9 @@ public:
     virtual void failed(const TSession& session, const TCommand& command, std::string_view message) = 0;
     // The session was put back to its start: no task, no rows, no ticks.
     virtual void sessionReset(const TSession&) { }
-};
-
-// What "Сохранить изменения" stores. A field left out keeps what a click on
-// the line loads into the editor; an empty name keeps the task's name.
-struct TTaskEdit {
-    std::optional<std::string> name;
-    std::optional<long long> priority;
-    std::optional<long long> actions;
-    std::optional<bool> blocked;
+    // The ticks were switched off by a return to an earlier step: no command
+    // of the run, so that a record of the run's commands leaves it out.
+    virtual void stoppedForReturn(const TSession&) { }
 };
 
 // The window's commands as operations of the model: the window's handlers
@@ -42,7 +36,7 @@ public:
     TSession(const TSession&) = delete;
     TSession& operator=(const TSession&) = delete;
 
-    TScheduler& scheduler() { return scheduler_; }
+    // What the run stands at; it changes only through the operations below.
     const TScheduler& scheduler() const { return scheduler_; }
 
     // Fills row 0 of the log with the header texts, as the window does when
@@ -60,9 +54,15 @@ public:
     void addObserver(TSessionObserver* observer);
     void removeObserver(TSessionObserver* observer);
 
+    // Performs `command` through the operation below that the window's
+    // handler for it calls (a tick command: its `ticks` ticks, all at its
+    // time). False when it asked for nothing, and no observer heard it: an
+    // empty name, no list line (-1), or a clock (the session keeps none).
+    bool perform(const TCommand& command);
+
     // "Добавить задачу": appends a task, the numbers clamped into the boxes'
-    // ranges; an empty name adds nothing and tells no observer.
-    void addTask(std::string name, long long actions, long long priority);
+    // ranges; an empty name adds nothing, tells no observer and gives false.
+    bool addTask(std::string name, long long actions, long long priority);
     // "Снять задачу" on list line `line`; -1 (no selection) does nothing.
     void removeLine(int line);
     // "Сохранить изменения" on list line `line`; the list-index error for a
@@ -77,8 +77,12 @@ public:
     // One tick by hand, at `now`, whether or not the ticks run: the same
     // tick as tick(now), heard by the observers as a step of its own.
     void step(TTimeOfDay now);
+    // Switches the ticks off as a return to an earlier step leaves them;
+    // the observers hear it as stoppedForReturn(), not as a stop.
+    void stopForReturn();
 
 private:
+    friend struct TSessionFixture; // tests' and benchmarks' stand-in for a long run
     template <class Change> void apply(TCommand& command, Change&& change);
     void tellApplied(const TCommand& command);
     void tellFailed(const TCommand& command, std::string_view message);

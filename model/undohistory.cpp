@@ -62,7 +62,7 @@ void TUndoHistory::record(const TSession& session, const TCommand& command, bool
             TEntry& last = entries_.back();
             if (!last.failed && last.command.kind == TCommand::Kind::tick && last.empty == empty
                 && followsInTime(last, command.time, session.scheduler().interval())) {
-                ++last.command.count;
+                ++last.command.ticks;
                 if (!empty) {
                     ++last.steps;
                     ++steps_;
@@ -72,7 +72,8 @@ void TUndoHistory::record(const TSession& session, const TCommand& command, bool
             }
         }
         TEntry entry {command, failed, empty, 1};
-        entry.command.count = tick ? 1 : command.count;
+        if (tick)
+            entry.command.ticks = 1;
         if (failed || command.kind == TCommand::Kind::stop || (empty && continuesEmptyRun()))
             entry.steps = 0;
         entries_.push_back(std::move(entry));
@@ -106,11 +107,11 @@ bool TUndoHistory::followsInTime(TEntry& last, TTimeOfDay time, std::uint32_t in
 {
     if (last.stepMs == 0 && sameTime(last.command.time, time))
         return true;
-    if (interval == 0 || (last.stepMs != 0 && last.stepMs != interval) || (last.stepMs == 0 && last.command.count > 1))
+    if (interval == 0 || (last.stepMs != 0 && last.stepMs != interval) || (last.stepMs == 0 && last.command.ticks > 1))
         return false;
     TEntry clocked = last;
     clocked.stepMs = interval;
-    if (!sameTime(timeOfTick(clocked, last.command.count), time))
+    if (!sameTime(timeOfTick(clocked, last.command.ticks), time))
         return false;
     last.stepMs = interval;
     return true;
@@ -135,7 +136,7 @@ void TUndoHistory::dropUndone()
         return;
     const TPosition position = positionAfter(done_);
     if (position.ticksDone > 0) {
-        entries_[position.entry].command.count = position.ticksDone;
+        entries_[position.entry].command.ticks = position.ticksDone;
         entries_[position.entry].steps = position.ticksDone;
         entries_.resize(position.entry + 1);
     } else {
@@ -177,8 +178,7 @@ void TUndoHistory::goTo(TSession& session, std::int64_t step)
         perform(session, {}, step);
     }
     done_ = step;
-    // The stop the return implies is no command of the run.
-    session.scheduler().stop();
+    session.stopForReturn();
 }
 
 // Performs `steps` steps from `from`, then what is kept with the last.
@@ -192,7 +192,7 @@ void TUndoHistory::perform(TSession& session, TPosition from, std::int64_t steps
         if (current.steps > 0 && steps == 0)
             break;
         const std::int64_t now = std::min(available, steps);
-        performEntry(session, current, current.empty ? 0 : skip, current.empty ? current.command.count : now);
+        performEntry(session, current, current.empty ? 0 : skip, current.empty ? current.command.ticks : now);
         steps -= now;
         if (now < available)
             break;
@@ -203,25 +203,16 @@ void TUndoHistory::perform(TSession& session, TPosition from, std::int64_t steps
 
 void TUndoHistory::performEntry(TSession& session, const TEntry& entry, std::int64_t first, std::int64_t ticks)
 {
-    const TCommand& command = entry.command;
     try {
-        switch (command.kind) {
-        case TCommand::Kind::add: session.addTask(command.name, command.actions, command.priority); break;
-        case TCommand::Kind::start: session.start(); break;
-        case TCommand::Kind::stop: session.stop(); break;
-        case TCommand::Kind::pause: session.interrupt(); break;
-        case TCommand::Kind::remove: session.removeLine(command.listLine); break;
-        case TCommand::Kind::edit:
-            session.editLine(
-                command.listLine, {command.newName, command.newPriority, command.newActions, command.newBlocked});
-            break;
-        case TCommand::Kind::interval: session.setInterval(static_cast<std::uint32_t>(command.count)); break;
-        case TCommand::Kind::tick:
-            for (std::int64_t i = first; i < first + (entry.failed ? 1 : ticks); ++i)
-                session.tick(timeOfTick(entry, i));
-            break;
-        case TCommand::Kind::clock: break;
-        case TCommand::Kind::step: session.step(command.time); break;
+        if (entry.command.kind != TCommand::Kind::tick) {
+            session.perform(entry.command);
+            return;
+        }
+        TCommand tick = entry.command;
+        tick.ticks = 1;
+        for (std::int64_t i = first; i < first + (entry.failed ? 1 : ticks); ++i) {
+            tick.time = timeOfTick(entry, i);
+            session.perform(tick);
         }
     } catch (const std::exception&) {
         // A failure performed again fails as it did; the observers heard it.
@@ -241,9 +232,9 @@ std::optional<std::int64_t> TUndoHistory::stepAfterTick(std::int64_t tick) const
             continue;
         if (deliversTicks(entry.command)) {
             // A tick amid ticks that log nothing returns to the end of their run.
-            if (ticks + entry.command.count >= tick)
+            if (ticks + entry.command.ticks >= tick)
                 return steps + (entry.empty ? entry.steps : tick - ticks);
-            ticks += entry.command.count;
+            ticks += entry.command.ticks;
         }
         steps += entry.steps;
     }
@@ -265,8 +256,8 @@ std::size_t TUndoHistory::memoryBytes() const
     std::size_t bytes = sizeof(*this) + entries_.capacity() * sizeof(TEntry);
     for (const TEntry& entry : entries_) {
         bytes += heapOf(entry.command.name);
-        if (entry.command.newName)
-            bytes += heapOf(*entry.command.newName);
+        if (entry.command.edit.name)
+            bytes += heapOf(*entry.command.edit.name);
     }
     return bytes;
 }

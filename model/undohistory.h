@@ -50,7 +50,7 @@ public:
 
 private:
     struct TEntry {
-        TCommand command; // a tick entry holds its tick count in `count`
+        TCommand command; // a tick entry holds its tick count in `ticks`
         bool failed = false;
         bool empty = false; // ticks that logged nothing
         std::int64_t steps = 0; // 0: kept with the step before it

@@ -3,6 +3,7 @@
 #include "choicerules.h"
 #include "choicetracker.h"
 #include "exitstatus.h"
+#include "linemessage.h"
 #include "outputs.h"
 #include "policyoutputs.h"
 #include "policyrun.h"
@@ -220,17 +221,14 @@ std::map<int, TName> readTwoColumns(const std::vector<std::string_view>& lines, 
         if (number.empty()) {
             if (mayBeHeader)
                 continue; // a header
-            throw TUnreadable {terminalText(source, 200) + ":" + std::to_string(i + 1)
-                + ": ожидается номер такта: " + terminalText(line, 60)};
+            throw TUnreadable {lineMessage(source, i + 1, "ожидается номер такта: " + terminalText(line, 60))};
         }
         const std::string_view significant = number.substr(std::min(number.find_first_not_of('0'), number.size()));
         if (significant.size() > 9)
-            throw TUnreadable {
-                terminalText(source, 200) + ":" + std::to_string(i + 1) + ": номер такта больше 999999999"};
+            throw TUnreadable {lineMessage(source, i + 1, "номер такта больше 999999999")};
         const int tick = significant.empty() ? 0 : std::stoi(std::string(significant));
         if (tick <= lastTick)
-            throw TUnreadable {
-                terminalText(source, 200) + ":" + std::to_string(i + 1) + ": такты должны идти по возрастанию"};
+            throw TUnreadable {lineMessage(source, i + 1, "такты должны идти по возрастанию")};
         lastTick = tick;
         std::string_view name = digits == std::string_view::npos ? std::string_view() : line.substr(digits);
         const std::size_t from = name.find_first_not_of(" \t");

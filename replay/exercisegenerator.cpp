@@ -45,7 +45,7 @@ TCommand commandOf(TCommand::Kind kind)
 TCommand ticksOf(std::int64_t count)
 {
     TCommand tick = commandOf(TCommand::Kind::tick);
-    tick.count = count;
+    tick.ticks = count;
     return tick;
 }
 
@@ -83,7 +83,7 @@ public:
     {
         std::int64_t ticks = 0;
         TCommand one = commandOf(TCommand::Kind::tick);
-        one.count = 1;
+        one.ticks = 1;
         while (scheduler().tasks().count() > 0 || scheduler().running()) {
             replay_.perform(one);
             ++ticks;
@@ -162,9 +162,9 @@ void emitEvent(TWriter& writer, TSplitMix64& random, int& added)
     command.listLine = random.between(0, listed - 1);
     switch (kind) {
     case 0: command = commandOf(TCommand::Kind::pause); break;
-    case 1: command.newBlocked = true; break;
-    case 2: command.newBlocked = false; break;
-    case 3: command.newPriority = random.between(0, 5); break;
+    case 1: command.edit.blocked = true; break;
+    case 2: command.edit.blocked = false; break;
+    case 3: command.edit.priority = random.between(0, 5); break;
     default: command.kind = TCommand::Kind::remove; break;
     }
     writer.emit(command, true);

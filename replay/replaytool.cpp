@@ -7,6 +7,7 @@
 #include "comparison.h"
 #include "exercisegenerator.h"
 #include "fileidentity.h"
+#include "linemessage.h"
 #include "outputfile.h"
 #include "outputs.h"
 #include "policyoutputs.h"
@@ -178,9 +179,8 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
 
     std::ostream silent(nullptr);
     std::ostream& shownNotes = forGrader(options.result) ? silent : notes;
-    const std::string source = terminalText(input.source(), 200);
     TReplay replay([&](int line, const std::string& message) {
-        shownNotes << source << ':' << line << ": " << terminalText(message, 200) << '\n';
+        shownNotes << lineMessage(input.source(), line, terminalText(message, 200)) << '\n';
     });
     std::ostream* why = nullptr;
     for (TPlannedOutput& output : outputs) {

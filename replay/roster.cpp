@@ -3,6 +3,7 @@
 #include "answerfile.h"
 #include "exercisegenerator.h"
 #include "exitstatus.h"
+#include "linemessage.h"
 #include "outputfile.h"
 #include "russianplural.h"
 #include "safetext.h"
@@ -94,8 +95,7 @@ std::vector<std::string> readRoster(const std::string& path)
             fault = "это имя уже было выше";
         if (!fault.empty())
             throw TReplayFailure(replayUnreadable,
-                terminalText(path, 200) + ":" + std::to_string(line) + ": «" + terminalText(login, 60)
-                    + "» не годится в имя файла: " + fault);
+                lineMessage(path, line, "«" + terminalText(login, 60) + "» не годится в имя файла: " + fault));
         logins.emplace_back(login);
     }
     if (logins.empty())

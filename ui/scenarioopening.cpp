@@ -56,8 +56,8 @@ void TScenarioOpening::readAndPlay() noexcept
             if (command.kind != TCommand::Kind::tick)
                 return !cancelled_ && player.perform(command);
             TCommand part = command;
-            for (std::int64_t left = command.count; left > 0 && !cancelled_; left -= part.count) {
-                part.count = std::min(left, ticksBetweenLooks);
+            for (std::int64_t left = command.ticks; left > 0 && !cancelled_; left -= part.ticks) {
+                part.ticks = std::min(left, ticksBetweenLooks);
                 if (!player.perform(part))
                     return false;
             }

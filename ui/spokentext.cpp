@@ -25,7 +25,7 @@ QString stepText(const TCommand& command)
     case TCommand::Kind::pause: return QStringLiteral("прерывание задачи");
     case TCommand::Kind::remove: return QStringLiteral("снятие задачи со строки %1").arg(command.listLine);
     case TCommand::Kind::edit: return QStringLiteral("изменение задачи на строке %1").arg(command.listLine);
-    case TCommand::Kind::interval: return QStringLiteral("длительность %1 мс").arg(command.count);
+    case TCommand::Kind::interval: return QStringLiteral("длительность %1 мс").arg(command.milliseconds);
     case TCommand::Kind::tick: return QStringLiteral("такт");
     case TCommand::Kind::step: return QStringLiteral("один такт");
     case TCommand::Kind::clock: break;

@@ -208,12 +208,9 @@ void TForm1::FormCreate()
 
 void TForm1::btnAddTaskClick()
 {
-    if (txtName->text().isEmpty())
-        return;
-    const int opCount = numOpCount->value();
-    const int priority = numPriority->value();
     const QString name = txtName->text();
-    session_.addTask(toStdString(name), opCount, priority);
+    if (!session_.addTask(toStdString(name), numOpCount->value(), numPriority->value()))
+        return;
     txtName->clear();
     say(QStringLiteral("Задача «%1» добавлена").arg(tipText(name, 200)));
 }

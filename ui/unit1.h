@@ -48,7 +48,7 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    TScheduler& scheduler() { return session_.scheduler(); }
+    const TScheduler& scheduler() const { return session_.scheduler(); }
     TSession& session() { return session_; }
     const TJournal& journal() const { return journal_; }
     const TTaskStatistics& statistics() const { return statistics_; }

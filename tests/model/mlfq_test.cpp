@@ -50,7 +50,7 @@ public:
     {
         for (int i = 0; i < count; ++i) {
             TCommand command = commandOf(TCommand::Kind::tick);
-            command.count = 1;
+            command.ticks = 1;
             command.time = TTimeOfDay::fromSecondsOfDay(run.ticks());
             run.applied(session, command);
         }

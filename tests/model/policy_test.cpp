@@ -5,6 +5,7 @@
 #include "session.h"
 
 #include "gtestsupport.h"
+#include "sessionfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -452,8 +453,8 @@ namespace {
 TEST(PolicyLog, TasksListedWithoutACommandAreTakenUp)
 {
     PolicyReplay replay(K::fifo);
-    replay.session.scheduler().tasks().add("A", makeTask("A", 2, 1));
-    replay.session.scheduler().tasks().add("B", makeTask("B", 1, 1));
+    TSessionFixture::tasks(replay.session).add("A", makeTask("A", 2, 1));
+    TSessionFixture::tasks(replay.session).add("B", makeTask("B", 1, 1));
     replay.play("start\ntick 2\nremove 0\ntick 2");
     // The rule still lists A (its last tick is the third), so "remove 0" is
     // A, which has already finished here.

@@ -6,6 +6,7 @@
 #include "session.h"
 
 #include "gtestsupport.h"
+#include "sessionfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -162,10 +163,62 @@ public:
         ++resets;
         tasksAtReset = session.scheduler().tasks().count();
     }
+    void stoppedForReturn(const TSession&) override { ++returns; }
     int commands = 0;
     int resets = 0;
     int tasksAtReset = -1;
+    int returns = 0;
 };
+
+// What asks the session for nothing is heard by no observer, and says so.
+TEST(Session, PerformTellsWhatAskedForNothing)
+{
+    TSession session;
+    session.writeLogHeader();
+    TResetCounter observer;
+    session.addObserver(&observer);
+    TCommand command;
+    command.kind = TCommand::Kind::add;
+    EXPECT_FALSE(session.perform(command));
+    command.kind = TCommand::Kind::remove;
+    command.listLine = -1;
+    EXPECT_FALSE(session.perform(command));
+    command.kind = TCommand::Kind::clock;
+    EXPECT_FALSE(session.perform(command));
+    EXPECT_EQ(observer.commands, 0);
+    EXPECT_EQ(session.scheduler().tasks().count(), 0);
+    command.kind = TCommand::Kind::add;
+    command.name = "A";
+    command.actions = 9;
+    command.priority = 5;
+    EXPECT_TRUE(session.perform(command));
+    command.kind = TCommand::Kind::start;
+    EXPECT_TRUE(session.perform(command));
+    command.kind = TCommand::Kind::tick;
+    command.ticks = 3;
+    EXPECT_TRUE(session.perform(command));
+    EXPECT_EQ(observer.commands, 5);
+    EXPECT_EQ(session.scheduler().log().rowCount(), 4);
+}
+
+// The stop a return to an earlier step implies is told as what it is, and
+// the journal, which keeps the run's commands, leaves it out.
+TEST(Session, AStopForAReturnIsNoCommandOfTheRun)
+{
+    TSession session;
+    session.writeLogHeader();
+    TJournal journal("p", "d");
+    TResetCounter observer;
+    session.addObserver(&journal);
+    session.addObserver(&observer);
+    session.addTask("A", 5, 1);
+    session.start();
+    session.stopForReturn();
+    EXPECT_FALSE(session.scheduler().ticking());
+    EXPECT_EQ(observer.returns, 1);
+    EXPECT_EQ(observer.commands, 2);
+    EXPECT_EQ(journalLines(journal), (std::vector<std::string> {"add \"A\" 5 1", "start"}));
+}
 
 // The window takes a run replayed elsewhere: its observers hear a reset
 // (with no task left), then the session is the other's, rows included.
@@ -202,8 +255,9 @@ TEST(Journal, AFailedTickIsACommentAndTheTicksStopAsTheyDidInTheRun)
     session.addObserver(&journal);
     session.addTask("A", 100, 1);
     session.start();
-    while (session.scheduler().log().hasRoomFor(1))
-        session.scheduler().log().writeTaskToTable(*session.scheduler().tasks().taskAt(0), nullptr, {});
+    TStatusLog& log = TSessionFixture::log(session);
+    while (log.hasRoomFor(1))
+        log.writeTaskToTable(*session.scheduler().tasks().taskAt(0), nullptr, {});
     EXPECT_THROW(session.tick({}), TLogFull);
     const std::vector<std::string> lines = journalLines(journal);
     ASSERT_EQ(lines.size(), 4u);
@@ -229,15 +283,15 @@ TEST(ScenarioLine, ReadsBackAsTheSameCommandWhateverTheName)
         TCommand edit;
         edit.kind = TCommand::Kind::edit;
         edit.listLine = 3;
-        edit.newName = name;
-        edit.newPriority = 1;
-        edit.newActions = 2;
-        edit.newBlocked = true;
+        edit.edit.name = name;
+        edit.edit.priority = 1;
+        edit.edit.actions = 2;
+        edit.edit.blocked = true;
         const std::vector<TCommand> readEdit = parseScenario(scenarioLine(edit));
         ASSERT_EQ(readEdit.size(), 1u) << name;
-        EXPECT_EQ(readEdit[0].newName, name);
+        EXPECT_EQ(readEdit[0].edit.name, name);
         EXPECT_EQ(readEdit[0].listLine, 3);
-        EXPECT_EQ(readEdit[0].newBlocked, true);
+        EXPECT_EQ(readEdit[0].edit.blocked, true);
     }
 }
 

@@ -46,7 +46,7 @@ std::string replayedState(const std::string& journal)
     TScenarioPlayer player(session, [](int, const std::string&) {});
     for (const TCommand& command : parseScenario(journal))
         player.perform(command);
-    session.scheduler().stop();
+    session.stopForReturn();
     return stateOf(session.scheduler());
 }
 
@@ -59,7 +59,7 @@ public:
 
     void step(TSession& session)
     {
-        TScheduler& scheduler = session.scheduler();
+        const TScheduler& scheduler = session.scheduler();
         const int lines = scheduler.tasks().count();
         try {
             switch (pick(13)) {
@@ -215,7 +215,7 @@ TEST_P(UndoHistory, TellsTheCommandOfEveryStep)
         std::optional<TCommand> command = history.commandOfStep(step);
         ASSERT_TRUE(command) << "step " << step;
         if (command->kind == TCommand::Kind::tick)
-            command->count = 1; // one of a run of ticks
+            command->ticks = 1; // one of a run of ticks
         EXPECT_EQ(scenarioLine(*command), stepLines[static_cast<std::size_t>(step - 1)]) << "step " << step;
     }
 }

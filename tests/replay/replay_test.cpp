@@ -100,7 +100,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
         TBadLine {{"EditFieldWithoutValue"}, "edit 0 priority\n", 1, "ожидается поле=значение: priority"},
         TBadLine {{"BlockedNeitherYesNorNo"}, "edit 0 blocked=maybe\n", 1, "blocked=yes или blocked=no: blocked=maybe"},
         TBadLine {{"ClockOutOfRange"}, "clock 24:00:00\n", 1, "время в виде чч:мм:сс: 24:00:00"},
-        TBadLine {{"ClockWithoutSeconds"}, "clock 10:00\n", 1, "время в виде чч:мм:сс: 10:00"}),
+        TBadLine {{"ClockWithoutSeconds"}, "clock 10:00\n", 1, "время в виде чч:мм:сс: 10:00"},
+        TBadLine {{"PauseWithArgument"}, "pause 1\n", 1, "ожидается: pause"},
+        TBadLine {{"StepWithArgument"}, "step 2\n", 1, "ожидается: step"},
+        TBadLine {{"RemoveWithoutLine"}, "remove\n", 1, "ожидается: remove СТРОКА"},
+        TBadLine {{"EditWithoutLine"}, "edit\n", 1, "ожидается: edit СТРОКА поле=значение..."},
+        TBadLine {{"IntervalWithTwo"}, "interval 1 2\n", 1, "ожидается: interval МС"},
+        TBadLine {{"TickWithoutCount"}, "tick\n", 1, "ожидается: tick N"},
+        TBadLine {{"ClockWithoutTime"}, "clock\n", 1, "ожидается: clock чч:мм:сс"},
+        TBadLine {{"IntervalNotANumber"}, "interval soon\n", 1, "длительность: не число: soon"},
+        TBadLine {{"PriorityNotANumber"}, "add A 3 high\n", 1, "приоритет: не число: high"}),
     test_support::TCaseName());
 
 TEST(ScenarioReading, NumbersAreClampedIntoTheBoxesRangesAndQuotesHoldBlanks)
@@ -109,16 +118,45 @@ TEST(ScenarioReading, NumbersAreClampedIntoTheBoxesRangesAndQuotesHoldBlanks)
                                         "edit 0 name=\"x y\" priority=5000 actions=-1 blocked=yes\n"
                                         "interval 99999999999999999999999\n");
     ASSERT_EQ(commands.size(), 4u);
-    EXPECT_EQ(commands[3].count, 1000000);
+    EXPECT_EQ(commands[3].milliseconds, 1000000);
     EXPECT_EQ(commands[0].name, "a \"quoted\" name");
     EXPECT_EQ(commands[0].actions, 1000000);
     EXPECT_EQ(commands[0].priority, 0);
-    EXPECT_EQ(commands[1].count, 1000000);
-    EXPECT_EQ(*commands[2].newName, "x y");
-    EXPECT_EQ(*commands[2].newPriority, 1000);
-    EXPECT_EQ(*commands[2].newActions, 0);
-    EXPECT_TRUE(*commands[2].newBlocked);
+    EXPECT_EQ(commands[1].milliseconds, 1000000);
+    EXPECT_EQ(*commands[2].edit.name, "x y");
+    EXPECT_EQ(*commands[2].edit.priority, 1000);
+    EXPECT_EQ(*commands[2].edit.actions, 0);
+    EXPECT_TRUE(*commands[2].edit.blocked);
 }
+
+// Every command written as the journal writes it reads back as the same
+// line, its ticks and milliseconds each in a field of their own.
+struct TWrittenLine : test_support::TNamedCase {
+    const char* line;
+    std::int64_t ticks;
+    std::uint32_t milliseconds;
+};
+
+class WrittenLine : public testing::TestWithParam<TWrittenLine> { };
+
+TEST_P(WrittenLine, ReadsBackAsItself)
+{
+    const std::vector<TCommand> commands = parseScenario(GetParam().line);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(scenarioLine(commands[0]), GetParam().line);
+    EXPECT_EQ(commands[0].ticks, GetParam().ticks);
+    EXPECT_EQ(commands[0].milliseconds, GetParam().milliseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, WrittenLine,
+    testing::Values(TWrittenLine {{"Add"}, "add \"два слова\" 3 4", 0, 0}, TWrittenLine {{"Start"}, "start", 0, 0},
+        TWrittenLine {{"Stop"}, "stop", 0, 0}, TWrittenLine {{"Pause"}, "pause", 0, 0},
+        TWrittenLine {{"Remove"}, "remove 2", 0, 0},
+        TWrittenLine {{"EditEveryField"}, "edit 1 name=\"x\\ty\" priority=3 actions=4 blocked=no", 0, 0},
+        TWrittenLine {{"EditOneField"}, "edit 0 blocked=yes", 0, 0}, TWrittenLine {{"EditNoField"}, "edit 5", 0, 0},
+        TWrittenLine {{"Interval"}, "interval 250", 0, 250}, TWrittenLine {{"Tick"}, "tick 7", 7, 0},
+        TWrittenLine {{"Clock"}, "clock 09:05:01", 0, 0}, TWrittenLine {{"Step"}, "step", 1, 0}),
+    test_support::TCaseName());
 
 TEST(ScenarioReplay, ModelErrorsAreReportedWithTheirLineAndTheReplayGoesOn)
 {

@@ -18,7 +18,7 @@ private slots:
         QFETCH(QString, how);
         addTask(QStringLiteral("Первая"), 7, 3);
         addTask(QStringLiteral("Вторая"), 2000000, 900);
-        scheduler().tasks().taskAt(1)->blocked = true;
+        form_->session().editLine(1, {{}, {}, {}, true});
         auto* list = control<TListBox>("listTasks");
         if (how == QStringLiteral("mouse")) {
             clickLine(1);

@@ -70,9 +70,10 @@ private:
         for (const TCommand& command : parseScenario(journal)) {
             const bool tick = command.kind == TCommand::Kind::tick;
             const bool clock = command.kind == TCommand::Kind::clock;
-            for (std::int64_t i = 0; i < (tick ? command.count : 1); ++i) {
+            for (std::int64_t i = 0; i < (tick ? command.ticks : 1); ++i) {
                 TCommand single = command;
-                single.count = tick ? 1 : command.count;
+                if (tick)
+                    single.ticks = 1;
                 const bool empty = tick && session.scheduler().tasks().count() == 0;
                 const bool step = tick ? !(empty && afterEmptyTick) : !clock && command.kind != TCommand::Kind::stop;
                 if (!take(single, step))
@@ -113,7 +114,7 @@ private:
         TScenarioPlayer player(session, [](int, const std::string&) {});
         for (const TCommand& command : commands)
             player.perform(command);
-        session.scheduler().stop();
+        session.stopForReturn();
         const TScheduler& replayed = session.scheduler();
         QStringList state;
         state << QString::fromStdString(replayed.shownName()) << QString::number(replayed.shownPriority())

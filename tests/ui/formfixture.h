@@ -63,7 +63,7 @@ protected:
         return found;
     }
     TSpinEdit* number(const char* name) const { return control<TSpinEdit>(name); }
-    TScheduler& scheduler() const { return form_->scheduler(); }
+    const TScheduler& scheduler() const { return form_->scheduler(); }
 
     // Clicks into a field (the edit field of a number box) and selects its
     // whole text, as a user would before replacing it.
@@ -91,7 +91,7 @@ protected:
     // Fills the log through the model, as a long run would, and shows it.
     void fillLogTo(int rows)
     {
-        test_support::fillLogTo(scheduler().log(), rows);
+        test_support::fillLogTo(form_->session(), rows);
         form_->dispatch([] {});
     }
     void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }

@@ -68,9 +68,8 @@ private slots:
         shown_.clear();
         TErrorReport::answerWith([this](const QMessageBox& box) { shown_ << box.text(); });
         form_ = std::make_unique<TForm1>();
-        TTaskList& tasks = form_->scheduler().tasks();
-        tasks.add("A", makeTask("A", 5, 10));
-        tasks.add("B", makeTask("B", 5, 20));
+        form_->session().addTask("A", 5, 10);
+        form_->session().addTask("B", 5, 20);
         form_->dispatch([this] { form_->btnStartClick(); });
         form_->dispatch([this] { form_->tickerTimer(1); });
     }
@@ -123,10 +122,10 @@ private slots:
     {
         const std::string longName = "Задача с длинным именем, которое не помещается в строку";
         form_->dispatch([this, &longName] {
-            TTaskList& tasks = form_->scheduler().tasks();
-            tasks.removeAt(0);
-            tasks.removeAt(0);
-            tasks.add(longName, makeTask(longName, 5, 99));
+            TSession& session = form_->session();
+            session.removeLine(0);
+            session.removeLine(0);
+            session.addTask(longName, 5, 99);
             // The first ends the run of the removed task, the second chooses.
             form_->tickerTimer(2);
             // The window's copy of the shown name is the first allocation
