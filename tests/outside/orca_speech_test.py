@@ -112,6 +112,10 @@ def run_at_one_millisecond(speech, events, window):
              seconds=30)
     numbers = [text for text in speech.wait("a change of the read-only box", mark, lambda text: text.isdigit())]
     wait_for("five announcements", lambda: len(events.shown_notifications()) >= 5, seconds=30)
+    # Orca speaks them later than the bus brings them on a loaded machine.
+    wait_for("Orca to say three of the run's choices",
+             lambda: len([text for text in speech.poll() if text.startswith("notification Выполняется")]) >= 3,
+             seconds=60)
     return numbers
 
 
