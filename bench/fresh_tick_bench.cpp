@@ -1,12 +1,24 @@
 // The cost of a tick in a fresh process, whose log takes its memory from
 // the system as it grows, against the floor: a loop that only reads the
 // same tasks and writes 12-byte rows into memory taken the same way.
-// Run once per process: "fresh_tick_bench tick" or "fresh_tick_bench floor";
-// prints the mean microseconds per tick until the log is full.
+// Run once per process:
+//   fresh_tick_bench tick     mean and slowest microseconds per tick until the log is full
+//   fresh_tick_bench floor    the same for the floor loop
+//   fresh_tick_bench empty N  N ticks on an empty list through a session followed as the
+//                             window follows it; prints the ticks the statistics counted
+//                             (the caller reads the peak memory, as /usr/bin/time does:
+//                             a process's own figure starts at its forking parent's size)
+#include "comparison.h"
+#include "journal.h"
 #include "scheduler.h"
+#include "session.h"
+#include "taskstatistics.h"
+#include "undohistory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -32,27 +44,39 @@ std::vector<TTaskPtr> makeTasks()
     return made;
 }
 
-template <class Tick> double meanUsPerTick(int ticks, Tick&& tick)
+struct TTimes {
+    double meanUs = 0;
+    double slowestUs = 0;
+};
+
+template <class Tick> TTimes timesPerTick(int ticks, Tick&& tick)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < ticks; ++i)
+    using Clock = std::chrono::steady_clock;
+    TTimes times;
+    const auto start = Clock::now();
+    auto before = start;
+    for (int i = 0; i < ticks; ++i) {
         tick(i);
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    return took.count() / ticks;
+        const auto after = Clock::now();
+        times.slowestUs = std::max(times.slowestUs, std::chrono::duration<double, std::micro>(after - before).count());
+        before = after;
+    }
+    times.meanUs = std::chrono::duration<double, std::micro>(before - start).count() / ticks;
+    return times;
 }
 
-double schedulerTicks()
+TTimes schedulerTicks()
 {
     TScheduler scheduler;
     for (const TTaskPtr& task : makeTasks())
         scheduler.tasks().add(task->name, task);
     scheduler.start();
     const int ticks = (TStatusLog::capacity - 1) / tasks;
-    return meanUsPerTick(
+    return timesPerTick(
         ticks, [&](int i) { scheduler.tick(TTimeOfDay::fromSecondsOfDay(static_cast<std::uint32_t>(i))); });
 }
 
-double floorTicks()
+TTimes floorTicks()
 {
     const std::vector<TTaskPtr> listed = makeTasks();
     constexpr std::size_t chunkRows = 1u << 16;
@@ -60,7 +84,7 @@ double floorTicks()
     std::size_t rows = 0;
     const TTask* current = listed.front().get();
     const int ticks = (TStatusLog::capacity - 1) / tasks;
-    return meanUsPerTick(ticks, [&](int i) {
+    return timesPerTick(ticks, [&](int i) {
         while (chunks.size() * chunkRows < rows + listed.size())
             chunks.push_back(std::make_unique_for_overwrite<TFloorRow[]>(chunkRows));
         std::uint32_t nameId = 0;
@@ -73,11 +97,36 @@ double floorTicks()
     });
 }
 
+// What the window keeps beside the session: the statistics, the undo
+// history, the journal and the comparison of the algorithms.
+int emptyListTicks(long ticks)
+{
+    TSession session;
+    TTaskStatistics statistics;
+    TUndoHistory history;
+    TJournal journal("bench", "now");
+    TComparison comparison(statistics, {});
+    for (TSessionObserver* observer :
+        std::initializer_list<TSessionObserver*> {&statistics, &history, &journal, &comparison})
+        session.addObserver(observer);
+    session.writeLogHeader();
+    session.setInterval(1);
+    session.start();
+    for (long tick = 0; tick < ticks; ++tick)
+        session.tick(TTimeOfDay::fromSecondsOfDay(static_cast<std::uint32_t>(tick / 1000 % 86400)));
+    return statistics.ticks();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const bool floor = argc > 1 && std::strcmp(argv[1], "floor") == 0;
-    std::printf("%.3f\n", floor ? floorTicks() : schedulerTicks());
+    const std::string mode = argc > 1 ? argv[1] : "tick";
+    if (mode == "empty") {
+        std::printf("%d\n", emptyListTicks(argc > 2 ? std::atol(argv[2]) : 1));
+        return 0;
+    }
+    const TTimes times = mode == "floor" ? floorTicks() : schedulerTicks();
+    std::printf("%.3f %.3f\n", times.meanUs, times.slowestUs);
     return 0;
 }

@@ -1,12 +1,15 @@
 // Tick cost at an empty and at a nearly full log, the slowest tick of a run
-// to capacity, and the log's memory per row at its capacity.
+// to capacity, and the memory per row of the log, and of the log with the
+// statistics, against its length.
 #include "heap.h"
 #include "journal.h"
 #include "logfill.h"
 #include "scheduler.h"
 #include "session.h"
+#include "taskstatistics.h"
 
 #include <malloc.h>
+#include <time.h>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +31,49 @@ std::unique_ptr<TScheduler> schedulerWithTasks(int tasks)
     scheduler->start();
     return scheduler;
 }
+
+// The slowest single tick of a run from an empty log to a full one with
+// 1000 listed tasks: growing the log must never copy the whole store, nor
+// take a whole chunk's pages in one tick. It runs first, before another
+// benchmark tells the allocator to keep the memory it is given back, so
+// that its log takes fresh pages from the system.
+double threadCpuUs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The wall time of the slowest tick, and the slowest tick's own processor
+// time (user and system, page faults included), which a shared machine's
+// other work does not lengthen; the median of five runs each.
+void BM_SlowestTickToCapacity(benchmark::State& state)
+{
+    std::vector<double> wallUs;
+    std::vector<double> cpuUs;
+    for (auto _ : state) {
+        for (int run = 0; run < 5; ++run) {
+            auto scheduler = schedulerWithTasks(1000);
+            double slowestWall = 0;
+            double slowestCpu = 0;
+            while (scheduler->log().hasRoomFor(1000)) {
+                const double cpuBefore = threadCpuUs();
+                const auto start = std::chrono::steady_clock::now();
+                scheduler->tick({});
+                const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+                slowestCpu = std::max(slowestCpu, threadCpuUs() - cpuBefore);
+                slowestWall = std::max(slowestWall, took.count());
+            }
+            wallUs.push_back(slowestWall);
+            cpuUs.push_back(slowestCpu);
+        }
+    }
+    std::ranges::sort(wallUs);
+    std::ranges::sort(cpuUs);
+    state.counters["slowest_tick_us"] = wallUs[wallUs.size() / 2];
+    state.counters["slowest_tick_cpu_us"] = cpuUs[cpuUs.size() / 2];
+}
+BENCHMARK(BM_SlowestTickToCapacity)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 struct TRunTimes {
     double emptyUs = 0;
@@ -111,24 +158,50 @@ BENCHMARK(BM_LogBytesPerRowAtCapacity)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The slowest single tick of a run from an empty log to a full one with
-// 1000 listed tasks: growing the log must never copy the whole store.
-void BM_SlowestTickToCapacity(benchmark::State& state)
+// The log and the statistics the window keeps beside it, together, at a
+// quarter, a half and all of the log's capacity: what both take per row
+// must not grow with the log's length.
+void BM_LogAndStatisticsBytesPerRow(benchmark::State& state)
 {
-    double slowestUs = 0;
+    const int tasks = static_cast<int>(state.range(0));
+    std::vector<double> bytesPerRow;
     for (auto _ : state) {
-        auto scheduler = schedulerWithTasks(1000);
-        while (scheduler->log().hasRoomFor(1000)) {
-            const auto start = std::chrono::steady_clock::now();
-            scheduler->tick({});
-            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-            slowestUs = std::max(slowestUs, took.count());
+        bytesPerRow.clear();
+        const std::size_t before = test_support::heapInUse();
+        auto session = std::make_unique<TSession>();
+        TTaskStatistics statistics;
+        session->addObserver(&statistics);
+        session->writeLogHeader();
+        for (int i = 0; i < tasks; ++i)
+            session->addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
+        session->setInterval(1);
+        session->start();
+        const TStatusLog& log = session->scheduler().log();
+        std::uint32_t millisecond = 0;
+        int added = tasks;
+        for (const int share : {4, 2, 1}) {
+            while (log.hasRoomFor(tasks) && log.rowCount() - 1 < TStatusLog::capacity / share) {
+                // A task that ran its million actions to the end is followed by a new one.
+                while (session->scheduler().tasks().count() < tasks)
+                    session->addTask("Задача " + std::to_string(added++), 1000000, 1);
+                session->tick(TTimeOfDay::fromSecondsOfDay(millisecond++ / 1000 % 86400));
+            }
+            bytesPerRow.push_back(static_cast<double>(test_support::heapInUse() - before) / (log.rowCount() - 1));
         }
+        if (statistics.ticks() != static_cast<int>(millisecond))
+            state.SkipWithError("the statistics missed a tick");
     }
-    state.counters["slowest_tick_us"] = slowestUs;
+    state.counters["bytes_per_row_quarter"] = bytesPerRow[0];
+    state.counters["bytes_per_row_half"] = bytesPerRow[1];
+    state.counters["bytes_per_row_full"] = bytesPerRow[2];
 }
-BENCHMARK(BM_SlowestTickToCapacity)->Iterations(1)->Unit(benchmark::kMillisecond);
-
+BENCHMARK(BM_LogAndStatisticsBytesPerRow)
+    ->ArgName("tasks")
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <vector>
+
+class TWriteback;
 
 // An output stream onto a file descriptor that keeps the first error of
 // any write: a caller asks error() after the last byte, instead of
@@ -16,6 +19,9 @@ public:
 
     // Writes out what is buffered; false, with error() set, when it could not.
     bool flushAll();
+    // Stops sending the written bytes towards the disk: the caller syncs
+    // or closes the descriptor next.
+    void endWriteback();
     int error() const { return error_; } // errno of the first failed write, or 0
 
 protected:
@@ -29,6 +35,9 @@ private:
     int fd_;
     int error_ = 0;
     std::vector<char> buffer_;
+    long long written_ = 0; // bytes handed to the descriptor
+    std::unique_ptr<TWriteback> writeback_; // once a long output is under way
+    bool writebackRefused_ = false; // no thread could be had for it
 };
 
 class TFdStream : public std::ostream {
@@ -39,6 +48,7 @@ public:
     int finish()
     {
         buf_.flushAll();
+        buf_.endWriteback();
         return buf_.error();
     }
 

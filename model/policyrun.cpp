@@ -51,6 +51,8 @@ void TPolicyRun::followWindowList(const TSession& session, std::uint64_t finishe
     if (window.revision() == windowRevision_)
         return;
     windowRevision_ = window.revision();
+    if (followedOneAdded(window, actedLine) || followedOneRemoved(window, finishedEntry))
+        return;
     std::vector<TMirrored> lines;
     lines.reserve(static_cast<std::size_t>(window.count()));
     std::size_t kept = 0;
@@ -73,6 +75,58 @@ void TPolicyRun::followWindowList(const TSession& session, std::uint64_t finishe
     for (; kept < windowLines_.size(); ++kept)
         gone(windowLines_[kept]);
     windowLines_.swap(lines);
+}
+
+// A click adds one line at the end or removes one: the common changes are
+// followed without walking the whole list (a list of thousands of lines,
+// followed by every policy's run, made each click cost a pass per run).
+// Entry ids grow in list order and new lines go at the end, so the list
+// grew by exactly one line at its end when it is one longer and its
+// next-to-last line is the line that was last before.
+bool TPolicyRun::followedOneAdded(const TTaskList& window, int actedLine)
+{
+    const int count = window.count();
+    if (static_cast<std::size_t>(count) != windowLines_.size() + 1)
+        return false;
+    if (!windowLines_.empty() && window.entryIdAt(count - 2) != windowLines_.back().entryId)
+        return false;
+    const int line = count - 1;
+    TTask added = *window.taskAt(line);
+    added.opCount += line == actedLine ? 1 : 0;
+    windowLines_.push_back({window.entryIdAt(line), add(added), window.taskAt(line)->opCount});
+    return true;
+}
+
+// One line is gone when the list is one shorter and nothing was added: the
+// window's last line is the mirror's last, or, when the last line went, the
+// one before it (a new line would come after them all). The list is then
+// the mirror less one line, found by a binary search over the ids, which
+// grow in list order.
+bool TPolicyRun::followedOneRemoved(const TTaskList& window, std::uint64_t finishedEntry)
+{
+    const int count = window.count();
+    if (count + 1 != static_cast<int>(windowLines_.size()))
+        return false;
+    int gone = count;
+    if (count > 0 && window.entryIdAt(count - 1) == windowLines_.back().entryId) {
+        int low = 0;
+        int high = count - 1; // the first line that differs from the mirror's
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (window.entryIdAt(middle) == windowLines_[static_cast<std::size_t>(middle)].entryId)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        gone = low;
+    } else if (count > 0 && window.entryIdAt(count - 1) != windowLines_[windowLines_.size() - 2].entryId) {
+        return false;
+    }
+    const TMirrored removed = windowLines_[static_cast<std::size_t>(gone)];
+    windowLines_.erase(windowLines_.begin() + gone);
+    if (removed.entryId != finishedEntry)
+        leave(removed.lane, false);
+    return true;
 }
 
 int TPolicyRun::add(const TTask& added)
@@ -104,7 +158,7 @@ void TPolicyRun::edit(const TSession& session, const TCommand& command)
     const int lane = mirrored.lane;
     TTask& task = *records_[static_cast<std::size_t>(lane)].task;
     if (command.edit.name)
-        task.name = *command.edit.name;
+        TTaskList::rename(task, *command.edit.name);
     const int index = listedIndex(lane);
     if (index < 0)
         return;
@@ -167,9 +221,17 @@ void TPolicyRun::tick(TTimeOfDay time)
     if (levelRuns_.empty() ? level != 0 : levelRuns_.back().second != level)
         levelRuns_.emplace_back(ticks_, level);
     if (keepLog_) {
-        firstRowOfTick_.push_back(log_.rowCount());
-        if (log_.hasRoomFor(list_.count()))
-            log_.writeToTable(list_, lane >= 0 ? records_[static_cast<std::size_t>(lane)].task.get() : nullptr, time);
+        tickIndex_.reserveNext();
+        const int firstRow = log_.rowCount();
+        try {
+            if (log_.hasRoomFor(list_.count()))
+                log_.writeToTable(
+                    list_, lane >= 0 ? records_[static_cast<std::size_t>(lane)].task.get() : nullptr, time);
+        } catch (...) {
+            tickIndex_.append(firstRow, 0);
+            throw;
+        }
+        tickIndex_.append(firstRow, log_.rowCount() - firstRow);
     }
     countStatuses(lane);
     if (lane < 0) {
@@ -277,17 +339,81 @@ std::optional<TTaskStatus> TPolicyRun::statusAt(int lane, int tick) const
 
 int TPolicyRun::tickOfRow(int row) const
 {
-    const auto after = std::upper_bound(firstRowOfTick_.begin(), firstRowOfTick_.end(), row);
-    return static_cast<int>(after - firstRowOfTick_.begin());
+    return tickIndex_.tickOfRow(row);
 }
 
 int TPolicyRun::firstRowOfTick(int tick) const
 {
-    return firstRowOfTick_.at(static_cast<std::size_t>(tick - 1));
+    return tickIndex_.firstRowOfTick(tick);
 }
 
 int TPolicyRun::rowsOfTick(int tick) const
 {
-    const auto next = static_cast<std::size_t>(tick);
-    return (next < firstRowOfTick_.size() ? firstRowOfTick_[next] : log_.rowCount()) - firstRowOfTick(tick);
+    return tickIndex_.rowsOfTick(tick);
+}
+
+struct TPolicyRun::TSaved : TObserverState {
+    explicit TSaved(const TPolicyRun& run) : values(run.kind_, run.options_) { }
+    TPolicyRun values;
+    std::size_t memoryBytes() const override { return sizeof(TSaved) + values.memoryBytes(); }
+};
+
+std::unique_ptr<TObserverState> TPolicyRun::saveState(TTaskCopies& copies) const
+{
+    if (keepLog_)
+        return nullptr;
+    auto saved = std::make_unique<TSaved>(*this);
+    saved->values.copyRunFrom(*this, copies);
+    return saved;
+}
+
+bool TPolicyRun::restoreState(const TObserverState& state, TTaskCopies& copies)
+{
+    const auto& saved = static_cast<const TSaved&>(state);
+    if (keepLog_ || saved.values.kind_ != kind_)
+        return false;
+    copyRunFrom(saved.values, copies);
+    return true;
+}
+
+void TPolicyRun::copyRunFrom(const TPolicyRun& other, TTaskCopies& copies)
+{
+    std::unique_ptr<TPolicy> policy = other.policy_->clone();
+    std::vector<TPolicyRecord> records = other.records_;
+    for (TPolicyRecord& record : records)
+        record.task = copies(record.task);
+    TTaskList list = other.list_.copiedWith(copies);
+    std::vector<TPolicyTask> listed = other.listed_;
+    std::vector<TMirrored> windowLines = other.windowLines_;
+    std::vector<std::pair<int, int>> runnerRuns = other.runnerRuns_;
+    std::vector<TPolicyRunStart> runStarts = other.runStarts_;
+    std::vector<std::pair<int, int>> levelRuns = other.levelRuns_;
+    policy_ = std::move(policy);
+    records_ = std::move(records);
+    list_ = std::move(list);
+    listed_ = std::move(listed);
+    windowLines_ = std::move(windowLines);
+    runnerRuns_ = std::move(runnerRuns);
+    runStarts_ = std::move(runStarts);
+    levelRuns_ = std::move(levelRuns);
+    windowRevision_ = other.windowRevision_;
+    running_ = other.running_;
+    ticks_ = other.ticks_;
+    busyTicks_ = other.busyTicks_;
+    switches_ = other.switches_;
+}
+
+// The task copies are counted where they are made.
+std::size_t TPolicyRun::memoryBytes() const
+{
+    std::size_t bytes = records_.capacity() * sizeof(TPolicyRecord) + listed_.capacity() * sizeof(TPolicyTask)
+        + list_.count() * (sizeof(std::string) + sizeof(TTaskPtr) + sizeof(std::uint64_t))
+        + windowLines_.capacity() * sizeof(TMirrored)
+        + (runnerRuns_.capacity() + levelRuns_.capacity()) * sizeof(std::pair<int, int>)
+        + runStarts_.capacity() * sizeof(TPolicyRunStart);
+    for (const TPolicyRecord& record : records_)
+        bytes += record.blockToggles.capacity() * sizeof(int);
+    for (int line = 0; line < list_.count(); ++line)
+        bytes += list_.textAt(line).capacity() > std::string().capacity() ? list_.textAt(line).capacity() : 0;
+    return bytes;
 }

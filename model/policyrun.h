@@ -4,6 +4,7 @@
 #include "session.h"
 #include "statuslog.h"
 #include "tasklist.h"
+#include "tickindex.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,9 @@ public:
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession&, const TCommand&, std::string_view) override { }
     void sessionReset(const TSession&) override;
+    // A run that keeps its log cannot put a moment aside.
+    std::unique_ptr<TObserverState> saveState(TTaskCopies& copies) const override;
+    bool restoreState(const TObserverState& state, TTaskCopies& copies) override;
 
     TPolicyKind kind() const { return kind_; }
     const TPolicy& policy() const { return *policy_; }
@@ -92,6 +96,8 @@ private:
 
     void reset();
     void followWindowList(const TSession& session, std::uint64_t finishedEntry, int actedLine);
+    bool followedOneAdded(const TTaskList& window, int actedLine);
+    bool followedOneRemoved(const TTaskList& window, std::uint64_t finishedEntry);
     int add(const TTask& added);
     void edit(const TSession& session, const TCommand& command);
     void cutRun();
@@ -101,6 +107,9 @@ private:
     void setBlocked(int lane, bool blocked);
     int listedIndex(int lane) const;
     void followWindowTick(const TSession& session);
+    void copyRunFrom(const TPolicyRun& other, TTaskCopies& copies);
+    std::size_t memoryBytes() const;
+    struct TSaved;
 
     TPolicyKind kind_;
     TPolicyOptions options_;
@@ -112,7 +121,7 @@ private:
     std::vector<TMirrored> windowLines_; // the window's list, line by line
     std::uint64_t windowRevision_ = 0; // of the list as the lines last followed it
     TStatusLog log_;
-    std::vector<int> firstRowOfTick_; // with keepLog, from tick 1
+    TTickIndex tickIndex_; // with keepLog: the rows of each tick, as runs
     std::vector<std::pair<int, int>> runnerRuns_; // (first tick, lane) wherever the runner changes
     std::vector<TPolicyRunStart> runStarts_;
     std::vector<std::pair<int, int>> levelRuns_; // (first tick, runner's level) wherever the level changes

@@ -1,5 +1,7 @@
 #include "scenariowords.h"
 
+#include "quotedtext.h"
+
 #include "scenarioerror.h"
 
 namespace {
@@ -80,23 +82,5 @@ std::vector<std::string> wordsOf(std::string_view line, int lineNumber)
 
 void appendQuoted(std::string& out, std::string_view text)
 {
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-                out += "\\x";
-                out += hex[static_cast<unsigned char>(c) >> 4];
-                out += hex[static_cast<unsigned char>(c) & 15];
-            } else
-                out += c;
-        }
-    }
-    out += '"';
+    appendQuoted(out, text, TControlEscape::hexByte);
 }

@@ -138,7 +138,7 @@ void TSession::editLine(int line, const TTaskEdit& edit)
         const bool blocked = edit.blocked.value_or(task.blocked);
         command.edit.name = edit.name && !edit.name->empty() ? *edit.name : task.name;
         std::string name = *command.edit.name;
-        task.name.swap(name);
+        TTaskList::rename(task, std::move(name));
         task.priority = static_cast<std::int16_t>(priority);
         task.opCount = actions;
         task.blocked = blocked;
@@ -198,4 +198,13 @@ void TSession::stopForReturn()
         } catch (...) {
         }
     }
+}
+
+bool TSession::restoreScheduler(const TScheduler& saved, int logRows, std::size_t logNames, TTaskCopies& copies)
+{
+    if (scheduler_.log().rowCount() < logRows || scheduler_.log().nameCount() < logNames)
+        return false;
+    scheduler_.log().cutBack(logRows, logNames);
+    scheduler_.copyRunFrom(saved, copies);
+    return true;
 }

@@ -2,7 +2,13 @@
 
 #include "modelerror.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 const char* statusWord(TTaskStatus status)
 {
@@ -23,7 +29,7 @@ const std::string& TStatusLog::fullMessage()
 
 TStatusLog::TStatusLog(std::string timeSeparator) : timeSeparator_(std::move(timeSeparator))
 {
-    chunks_.reserve((capacity + chunkRows - 1) / chunkRows);
+    chunks_.reserve(maxChunks);
 }
 
 const TStatusLog::Row& TStatusLog::rowAt(int row) const
@@ -52,6 +58,12 @@ std::string TStatusLog::cell(int column, int row) const
     case 2: return statusWord(r.status);
     default: return formatTime(TTimeOfDay::fromSecondsOfDay(r.secondsOfDay), timeSeparator_);
     }
+}
+
+TStatusLog::TRowFields TStatusLog::fieldsAt(int row) const
+{
+    const Row& r = rowAt(row);
+    return {r.nameId, r.priority, r.status, r.secondsOfDay};
 }
 
 void TStatusLog::setCell(int column, int row, std::string text)
@@ -125,6 +137,70 @@ void TStatusLog::reserveChunksFor(std::size_t rows)
         chunks_.push_back(std::make_unique_for_overwrite<Row[]>(chunkRows));
 }
 
+namespace {
+
+// What a tick takes ahead beyond its own rows: 64 KiB, a few ticks of a
+// thousand tasks, so one call serves several ticks.
+constexpr std::size_t rowsAhead = 65536 / 12;
+
+std::size_t pageSize()
+{
+    static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// Asks the system for the pages under [begin, end) at once, as a write
+// would fault them in one by one; where it cannot (a kernel before 5.14),
+// a write of each page's first row does. Either leaves the contents alone.
+void takePages(char* begin, char* end, std::size_t rowSize) noexcept
+{
+    static std::atomic<bool> populates {true};
+#ifdef MADV_POPULATE_WRITE
+    if (populates.load(std::memory_order_relaxed)) {
+        const std::size_t page = pageSize();
+        const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
+        const auto last = (reinterpret_cast<std::uintptr_t>(end) + page - 1) & ~(page - 1);
+        if (madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0)
+            return;
+        if (errno == EINVAL)
+            populates.store(false, std::memory_order_relaxed);
+    }
+#endif
+    for (char* row = begin; row < end; row += std::max(rowSize, pageSize() / rowSize * rowSize))
+        *static_cast<volatile char*>(row) = 0;
+}
+
+} // namespace
+
+// Taking a whole chunk's pages in the tick that opens it costs that tick
+// milliseconds, and a fault per page on writing costs more than taking a
+// few pages at once; so each tick takes the pages of its own rows, when
+// not yet taken, with those of the next ticks' rows in the chunks already
+// there (a chunk is still allocated only when a tick's rows reach it).
+void TStatusLog::takePagesFor(std::size_t rows) noexcept
+{
+    const std::size_t needed = rowsWritten_ + rows;
+    if (needed <= rowsInMemory_)
+        return;
+    rowsInMemory_ = std::max(rowsInMemory_, rowsWritten_);
+    const std::size_t wanted = std::min(needed + rowsAhead, chunks_.size() * chunkRows);
+    while (rowsInMemory_ < wanted) {
+        const std::size_t chunk = rowsInMemory_ >> chunkShift;
+        const std::size_t end = std::min(wanted, (chunk + 1) * chunkRows);
+        Row* rowsOfChunk = chunks_[chunk].get();
+        takePages(reinterpret_cast<char*>(rowsOfChunk + (rowsInMemory_ & (chunkRows - 1))),
+            reinterpret_cast<char*>(rowsOfChunk + (end - chunk * chunkRows)), sizeof(Row));
+        rowsInMemory_ = end;
+    }
+}
+
+void TStatusLog::truncate(int rowCount)
+{
+    if (rowCount < 1 || rowCount > this->rowCount())
+        throw listIndexError(rowCount);
+    rowsWritten_ = static_cast<std::size_t>(rowCount - 1);
+}
+
 void TStatusLog::writeTaskToTable(
     const TTask& task, const TTask* currentTask, TTimeOfDay time, std::size_t listPosition)
 {
@@ -145,6 +221,28 @@ void TStatusLog::writeTaskToTable(
         = {nameId, seconds, task.priority, statusOf(task, currentTask)};
 }
 
+bool TStatusLog::listAsLastLogged(const TTaskList& list) const
+{
+    return listedKnown_ && list.revision() == listedRevision_ && TTaskList::namesRevision() == listedNamesRevision_
+        && listedNameIds_.size() == static_cast<std::size_t>(list.count());
+}
+
+int TStatusLog::writeListAsLastLogged(const TTaskList& list, const TTask* currentTask, std::uint32_t seconds) noexcept
+{
+    int currentLine = -1;
+    std::size_t position = 0;
+    std::size_t index = rowsWritten_;
+    list.forEachTask([&](const TTask& task) {
+        if (&task == currentTask && currentLine == -1)
+            currentLine = static_cast<int>(position);
+        chunks_[index >> chunkShift][index & (chunkRows - 1)]
+            = {listedNameIds_[position++], seconds, task.priority, statusOf(task, currentTask)};
+        ++index;
+    });
+    rowsWritten_ = index;
+    return currentLine;
+}
+
 // One pass: the rows are appended as the entries are read, and taken back
 // if a name cannot be kept for want of memory, so no reader ever sees part
 // of a tick.
@@ -156,19 +254,43 @@ int TStatusLog::writeToTable(const TTaskList& list, const TTask* currentTask, TT
     reserveChunksFor(rows);
     if (nameSlots_.size() < rows)
         nameSlots_.resize(rows);
-    const std::size_t rowsBefore = rowsWritten_;
+    if (listedNameIds_.capacity() < rows)
+        listedNameIds_.reserve(rows);
+    takePagesFor(rows);
     const std::uint32_t seconds = now.secondsOfDay();
+    if (listAsLastLogged(list))
+        return writeListAsLastLogged(list, currentTask, seconds);
+    const std::size_t rowsBefore = rowsWritten_;
     int currentLine = -1;
     std::size_t position = 0;
+    listedKnown_ = false;
+    listedNameIds_.clear();
     try {
         list.forEachTask([&](const TTask& task) {
             if (&task == currentTask && currentLine == -1)
                 currentLine = static_cast<int>(position);
-            writeTaskToTable(task, currentTask, seconds, position++);
+            writeTaskToTable(task, currentTask, seconds, position);
+            listedNameIds_.push_back(nameSlots_[position++].nameId);
         });
     } catch (...) {
         rowsWritten_ = rowsBefore;
         throw;
     }
+    listedRevision_ = list.revision();
+    listedNamesRevision_ = TTaskList::namesRevision();
+    listedKnown_ = true;
     return currentLine;
+}
+
+void TStatusLog::cutBack(int rowCount, std::size_t names)
+{
+    truncate(rowCount);
+    while (names_.size() > names) {
+        nameIds_.erase(names_.back());
+        names_.pop_back();
+    }
+    // A slot or the last list logged may name a task or a name that is gone.
+    nameSlots_.clear();
+    listedKnown_ = false;
+    listedNameIds_.clear();
 }

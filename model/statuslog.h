@@ -50,6 +50,15 @@ public:
 
     // The status of written row `row` (1 or more), without making its text.
     TTaskStatus statusAt(int row) const { return rowAt(row).status; }
+    // The fields of written row `row` (1 or more) without their texts, for
+    // a writer of many rows that makes each text once (the name by nameAt()).
+    struct TRowFields {
+        std::uint32_t nameId;
+        int priority;
+        TTaskStatus status;
+        std::uint32_t secondsOfDay;
+    };
+    TRowFields fieldsAt(int row) const;
 
     // Text of one cell; throws the list-index error outside the table.
     std::string cell(int column, int row) const;
@@ -67,6 +76,15 @@ public:
     // none does). Writes all of them or none: when they would not fit (the
     // full-log error) or memory runs out, the log is as it was.
     int writeToTable(const TTaskList& list, const TTask* currentTask, TTimeOfDay now);
+
+    // Forgets every row from `rowCount` on (1 or more; the header row
+    // stays), as when a run is put back to an earlier tick. Names and the
+    // memory taken stay, for the rows written again.
+    void truncate(int rowCount);
+    // The same, and the names only the later rows had are forgotten too,
+    // and what the log remembers of the listed tasks: for a run whose tasks
+    // were put back to a saved moment.
+    void cutBack(int rowCount, std::size_t names);
 
 private:
     struct Row {
@@ -88,24 +106,36 @@ private:
 
     static constexpr std::size_t chunkShift = 16;
     static constexpr std::size_t chunkRows = std::size_t {1} << chunkShift;
+    static constexpr std::size_t maxChunks = (capacity + chunkRows - 1) / chunkRows;
 
     const Row& rowAt(int row) const;
     void checkCell(int column, int row) const;
     void reserveChunksFor(std::size_t rows);
+    void takePagesFor(std::size_t rows) noexcept;
     // The row step itself: room, chunk and name slot already there.
     void writeTaskToTable(const TTask& task, const TTask* currentTask, std::uint32_t seconds, std::size_t listPosition);
     bool slotHolds(const NameSlot& slot, const TTask& task) const;
     std::uint32_t internName(const std::string& name);
     std::uint32_t cachedNameId(const TTask& task, std::size_t slot);
     std::uint32_t renewSlot(const TTask& task, std::size_t slot);
+    bool listAsLastLogged(const TTaskList& list) const;
+    int writeListAsLastLogged(const TTaskList& list, const TTask* currentTask, std::uint32_t seconds) noexcept;
 
     std::string timeSeparator_;
     std::array<std::string, 4> header_;
 
     std::vector<std::unique_ptr<Row[]>> chunks_;
     std::size_t rowsWritten_ = 0;
+    std::size_t rowsInMemory_ = 0; // rows whose pages are already taken from the system
 
     std::deque<std::string> names_;
     std::unordered_map<std::string_view, std::uint32_t> nameIds_;
     std::vector<NameSlot> nameSlots_;
+    // The name id of each line the last whole tick logged, while the list
+    // and every name stay as they were then: a tick of the same list reads
+    // no name at all.
+    std::vector<std::uint32_t> listedNameIds_;
+    std::uint64_t listedRevision_ = 0;
+    std::uint64_t listedNamesRevision_ = 0;
+    bool listedKnown_ = false;
 };

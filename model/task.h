@@ -12,7 +12,7 @@ struct TTask {
     {
     }
 
-    std::string name;
+    std::string name; // renamed through TTaskList::rename() only, for the log
     std::int32_t opCount = 0;
     std::int16_t priority = 0;
     bool blocked = false;

@@ -12,6 +12,23 @@ std::uint64_t TTaskList::nextNumber()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+namespace {
+
+std::atomic<std::uint64_t> namesRevisionNow {0};
+
+} // namespace
+
+void TTaskList::rename(TTask& task, std::string name)
+{
+    task.name.swap(name);
+    namesRevisionNow.store(nextNumber(), std::memory_order_relaxed);
+}
+
+std::uint64_t TTaskList::namesRevision()
+{
+    return namesRevisionNow.load(std::memory_order_relaxed);
+}
+
 int TTaskList::add(std::string text, TTaskPtr task)
 {
     entries_.push_back({std::move(text), std::move(task), nextNumber()});

@@ -20,9 +20,40 @@ void TTaskStatistics::applied(const TSession& session, const TCommand& command)
     }
 }
 
+TTaskStatistics::TCheckpoint TTaskStatistics::checkpoint() const
+{
+    TCheckpoint kept;
+    kept.records_ = records_;
+    kept.listed_ = listed_;
+    kept.ticks_ = ticks();
+    kept.rowCount_ = rowLanes_.rowCount();
+    kept.cutByStart_ = cutByStart_;
+    kept.actionTicks_ = actionTicks_;
+    kept.choiceTicks_ = choiceTicks_;
+    kept.running_ = running_;
+    kept.complete_ = complete_;
+    return kept;
+}
+
+void TTaskStatistics::restore(const TCheckpoint& checkpoint)
+{
+    std::vector<TTaskRecord> records = checkpoint.records_;
+    std::vector<TListed> listed = checkpoint.listed_;
+    tickIndex_.truncate(checkpoint.ticks_);
+    rowLanes_.truncate(checkpoint.rowCount_);
+    records_.swap(records);
+    listed_.swap(listed);
+    listChanged_ = true;
+    cutByStart_ = checkpoint.cutByStart_;
+    actionTicks_ = checkpoint.actionTicks_;
+    choiceTicks_ = checkpoint.choiceTicks_;
+    running_ = checkpoint.running_;
+    complete_ = checkpoint.complete_;
+}
+
 int TTaskStatistics::laneOfRow(int row) const
 {
-    return row <= 0 ? -1 : static_cast<int>(laneOfRow_.at(static_cast<std::size_t>(row - 1)));
+    return row <= 0 ? -1 : rowLanes_.laneOfRow(row);
 }
 
 int TTaskStatistics::tickOfRow(int row) const
@@ -70,6 +101,7 @@ void TTaskStatistics::reconcile(int count, EntryIdAt&& entryIdAt, TaskAt&& taskA
             gone.leftAtTick = ticks();
     }
     listed_.swap(listed);
+    listChanged_ = true;
 }
 
 // An add appends one entry to a list that is otherwise as the records
@@ -89,6 +121,7 @@ void TTaskStatistics::added(const TTaskList& list)
     record.addedAtTick = ticks();
     try {
         listed_.push_back({list.entryIdAt(line), static_cast<std::uint32_t>(records_.size() - 1)});
+        listChanged_ = true;
     } catch (...) {
         records_.pop_back();
         throw;
@@ -123,14 +156,7 @@ void TTaskStatistics::tick(const TSession& session)
     const TTickOutcome& outcome = scheduler.lastTick();
     reconcileBeforeTick(scheduler);
     tickIndex_.reserveNext();
-    const std::size_t rowsBefore = laneOfRow_.size();
-    try {
-        for (int i = 0; i < outcome.rows; ++i)
-            laneOfRow_.push_back(listed_[static_cast<std::size_t>(i)].record);
-    } catch (...) {
-        laneOfRow_.resize(rowsBefore);
-        throw;
-    }
+    recordLanes(outcome.firstRow, outcome.rows);
     tickIndex_.append(outcome.firstRow, outcome.rows);
     countRows(session, outcome.firstRow, outcome.rows);
     countCuts(session);
@@ -142,6 +168,7 @@ void TTaskStatistics::tick(const TSession& session)
             record.leftAtTick = ticks();
         record.ranToEnd = scheduler.currentTask()->opCount <= 0;
         listed_.erase(listed_.begin() + outcome.currentLine);
+        listChanged_ = true;
     }
     running_ = scheduler.running();
 }
@@ -171,6 +198,24 @@ void TTaskStatistics::reconcileBeforeTick(const TScheduler& scheduler)
     };
     if (!same)
         reconcile(outcome.rows, entryIdAt, taskAt);
+}
+
+// The list changes far less often than ticks log it, so its lanes are
+// looked at again only after a change.
+void TTaskStatistics::recordLanes(int firstRow, int rows)
+{
+    if (rows == 0)
+        return;
+    if (!listChanged_) {
+        rowLanes_.appendSame(firstRow);
+        return;
+    }
+    std::vector<std::uint32_t> lanes;
+    lanes.reserve(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        lanes.push_back(listed_[static_cast<std::size_t>(i)].record);
+    rowLanes_.append(firstRow, lanes);
+    listChanged_ = false;
 }
 
 void TTaskStatistics::countRows(const TSession& session, int firstRow, int rows)
@@ -220,4 +265,39 @@ TTaskRecord* TTaskStatistics::listedRecord(const TTask* task)
             return &records_[line.record];
     }
     return nullptr;
+}
+
+// A checkpoint whose tasks are copies of their own, so that the run's
+// tasks can change and a return still finds them as they were.
+struct TTaskStatistics::TSaved : TObserverState {
+    TCheckpoint kept;
+    std::size_t bytes = 0;
+    std::size_t memoryBytes() const override { return bytes; }
+};
+
+void TTaskStatistics::copyTasksOf(TCheckpoint& checkpoint, TTaskCopies& copies)
+{
+    for (TTaskRecord& record : checkpoint.records_)
+        record.task = copies(record.task);
+    checkpoint.cutByStart_ = checkpoint.cutByStart_ ? copies.copyOf(checkpoint.cutByStart_) : nullptr;
+}
+
+std::unique_ptr<TObserverState> TTaskStatistics::saveState(TTaskCopies& copies) const
+{
+    auto saved = std::make_unique<TSaved>();
+    saved->kept = checkpoint();
+    copyTasksOf(saved->kept, copies);
+    saved->bytes = sizeof(TSaved) + records_.size() * sizeof(TTaskRecord) + listed_.size() * sizeof(TListed);
+    return saved;
+}
+
+bool TTaskStatistics::restoreState(const TObserverState& state, TTaskCopies& copies)
+{
+    const TCheckpoint& kept = static_cast<const TSaved&>(state).kept;
+    if (kept.ticks_ > ticks() || kept.rowCount_ > rowLanes_.rowCount())
+        return false;
+    TCheckpoint copied = kept;
+    copyTasksOf(copied, copies);
+    restore(copied);
+    return true;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "rowlanes.h"
 #include "session.h"
 #include "task.h"
 #include "tickindex.h"
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,13 +27,16 @@ struct TTaskRecord {
 
 // Per-task statistics of a session, kept up to date as commands and ticks
 // arrive, in time proportional to the tasks listed; and, for every log
-// row, the task it records and the tick it was written in (4 bytes a row,
-// the ticks kept as runs), so views can read the timeline from the log itself.
+// row, the task it records and the tick it was written in, both kept as
+// runs of ticks that logged the same list (nothing a row), so views can read
+// the timeline from the log itself.
 class TTaskStatistics : public TSessionObserver {
 public:
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession&, const TCommand&, std::string_view) override { }
     void sessionReset(const TSession&) override { *this = TTaskStatistics(); }
+    std::unique_ptr<TObserverState> saveState(TTaskCopies& copies) const override;
+    bool restoreState(const TObserverState& state, TTaskCopies& copies) override;
 
     // One record per task ever added, in the order added.
     const std::vector<TTaskRecord>& records() const { return records_; }
@@ -60,20 +63,45 @@ private:
         std::uint32_t record;
     };
 
+public:
+    // The statistics as they stood after a command, without their rows'
+    // lanes and ticks: it takes memory in proportion to the tasks, not to
+    // the log, and putting it back keeps the lanes and ticks up to it.
+    class TCheckpoint {
+        friend class TTaskStatistics;
+        std::vector<TTaskRecord> records_;
+        std::vector<TListed> listed_;
+        int ticks_ = 0;
+        int rowCount_ = 1;
+        const TTask* cutByStart_ = nullptr;
+        int actionTicks_ = 0;
+        int choiceTicks_ = 0;
+        bool running_ = false;
+        bool complete_ = true;
+    };
+    TCheckpoint checkpoint() const;
+    // Back to `checkpoint`, taken of these statistics earlier in the same run.
+    void restore(const TCheckpoint& checkpoint);
+
+private:
     template <class EntryIdAt, class TaskAt> void reconcile(int count, EntryIdAt&& entryIdAt, TaskAt&& taskAt);
     void reconcile(const TTaskList& list);
     void added(const TTaskList& list);
     void reconcileBeforeTick(const TScheduler& scheduler);
     void start(const TSession& session);
     void tick(const TSession& session);
+    void recordLanes(int firstRow, int rows);
     void countRows(const TSession& session, int firstRow, int rows);
     void countCuts(const TSession& session);
     TTaskRecord* listedRecord(const TTask* task);
     TTaskRecord& recordOfLine(int line) { return records_[listed_[static_cast<std::size_t>(line)].record]; }
+    static void copyTasksOf(TCheckpoint& checkpoint, TTaskCopies& copies);
+    struct TSaved;
 
     std::vector<TTaskRecord> records_;
     std::vector<TListed> listed_; // the record of each list line
-    std::deque<std::uint32_t> laneOfRow_; // from row 1
+    TRowLanes rowLanes_;
+    bool listChanged_ = true; // listed_ differs from the lanes of the last tick that logged rows
     TTickIndex tickIndex_;
     const TTask* cutByStart_ = nullptr;
     int actionTicks_ = 0;

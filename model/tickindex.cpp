@@ -46,6 +46,15 @@ int TTickIndex::rowsOfTick(int tick) const
     return runOf(tick).rowsPerTick;
 }
 
+void TTickIndex::truncate(int ticks)
+{
+    if (ticks < 0 || ticks > ticks_)
+        throw std::out_of_range("tick outside the run");
+    while (!runs_.empty() && runs_.back().firstTick > ticks)
+        runs_.pop_back();
+    ticks_ = ticks;
+}
+
 int TTickIndex::tickOfRow(int row) const
 {
     const auto after

@@ -27,6 +27,9 @@ public:
     // `row`; 0 for row 0 and for a row before any tick.
     int tickOfRow(int row) const;
 
+    // Forgets every tick after `ticks` (0 to ticks()).
+    void truncate(int ticks);
+
 private:
     struct TRun {
         std::int32_t firstTick;

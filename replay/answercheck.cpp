@@ -1,5 +1,7 @@
 #include "answercheck.h"
 
+#include "answerlines.h"
+
 #include "choicerules.h"
 #include "choicetracker.h"
 #include "exitstatus.h"
@@ -15,7 +17,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -23,25 +24,11 @@ namespace {
 
 using TName = std::optional<std::string>; // a task's name as TSV writes it; none: nothing runs
 
-std::vector<std::string_view> linesOf(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(line);
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return lines;
-}
-
 std::string tsvText(const std::string& text)
 {
-    std::ostringstream out;
-    writeTsvText(out, text);
-    return out.str();
+    std::string cell;
+    appendTsvText(cell, text);
+    return cell;
 }
 
 // The expected run, read from the replay's log and choices under the
@@ -60,7 +47,18 @@ public:
     }
     int rows(int tick) const { return policy_ ? policy_->rowsOfTick(tick) : replay_->statistics().rowsOfTick(tick); }
     int tickOfRow(int row) const { return policy_ ? policy_->tickOfRow(row) : replay_->statistics().tickOfRow(row); }
-    std::string logRow(int row) const { return policy_ ? policyLogTsvRow(*policy_, row) : logTsvRow(*replay_, row); }
+    std::string logRow(int row) const { return std::string(logLine(row)); }
+    // Line `row` of the expected log's TSV; valid until the next call.
+    std::string_view logLine(int row) const
+    {
+        if (!lines_) {
+            if (policy_)
+                lines_.emplace(policy_->log(), tickOfRowIn(*policy_));
+            else
+                lines_.emplace(replay_->scheduler().log(), tickOfRowIn(*replay_));
+        }
+        return lines_->line(row);
+    }
     std::vector<std::string> statsRows() const
     {
         return policy_ ? policyStatsTsvRows(*policy_) : statsTsvRows(*replay_);
@@ -102,7 +100,7 @@ public:
     // A name the exercise's tasks have at the end or had at some tick: the
     // log's rows are read only for a name no task has now (a rename, or a
     // foreign task), and then once.
-    bool hasTask(const std::string& name) const
+    bool hasTask(std::string_view name) const
     {
         if (finalNames_.empty()) {
             if (policy_) {
@@ -113,21 +111,27 @@ public:
                     finalNames_.insert(tsvText(record.task->name));
             }
         }
-        if (finalNames_.count(name) > 0)
+        if (finalNames_.find(name) != finalNames_.end())
             return true;
         if (loggedNames_.empty()) {
+            std::vector<bool> logged(log().nameCount());
             for (int row = 1; row < log().rowCount(); ++row)
-                loggedNames_.insert(tsvText(log().cell(0, row)));
+                logged[log().fieldsAt(row).nameId] = true;
+            for (std::size_t id = 0; id < logged.size(); ++id) {
+                if (logged[id])
+                    loggedNames_.insert(tsvText(log().nameAt(id)));
+            }
         }
-        return loggedNames_.count(name) > 0;
+        return loggedNames_.find(name) != loggedNames_.end();
     }
 
 private:
     const TReplay* replay_ = nullptr;
     const TChoiceTracker* choices_ = nullptr;
     const TPolicyRun* policy_ = nullptr;
-    mutable std::set<std::string> finalNames_;
-    mutable std::set<std::string> loggedNames_;
+    mutable std::set<std::string, std::less<>> finalNames_;
+    mutable std::set<std::string, std::less<>> loggedNames_;
+    mutable std::optional<TLogTsvLines> lines_;
 };
 
 // Under a policy the rule broken is the policy's own: what it runs in
@@ -204,40 +208,6 @@ struct TUnreadable {
     std::string reason;
 };
 
-// The two-column form: tick and running task. Throws TUnreadable.
-std::map<int, TName> readTwoColumns(const std::vector<std::string_view>& lines, const std::string& source)
-{
-    std::map<int, TName> given;
-    int lastTick = 0;
-    bool firstLine = true;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::size_t start = lines[i].find_first_not_of(" \t");
-        if (start == std::string_view::npos)
-            continue;
-        const std::string_view line = lines[i].substr(start);
-        const bool mayBeHeader = std::exchange(firstLine, false);
-        const std::size_t digits = line.find_first_not_of("0123456789");
-        const std::string_view number = line.substr(0, digits);
-        if (number.empty()) {
-            if (mayBeHeader)
-                continue; // a header
-            throw TUnreadable {lineMessage(source, i + 1, "ожидается номер такта: " + terminalText(line, 60))};
-        }
-        const std::string_view significant = number.substr(std::min(number.find_first_not_of('0'), number.size()));
-        if (significant.size() > 9)
-            throw TUnreadable {lineMessage(source, i + 1, "номер такта больше 999999999")};
-        const int tick = significant.empty() ? 0 : std::stoi(std::string(significant));
-        if (tick <= lastTick)
-            throw TUnreadable {lineMessage(source, i + 1, "такты должны идти по возрастанию")};
-        lastTick = tick;
-        std::string_view name = digits == std::string_view::npos ? std::string_view() : line.substr(digits);
-        const std::size_t from = name.find_first_not_of(" \t");
-        name = from == std::string_view::npos ? std::string_view() : name.substr(from);
-        given[tick] = name.empty() || name == "-" ? TName() : TName(std::string(name));
-    }
-    return given;
-}
-
 std::string foreignTaskText(const std::string& name)
 {
     return "Задачи «" + terminalText(name, 60)
@@ -285,65 +255,6 @@ template <class Right> void countTicks(TAnswerVerdict& verdict, int ticks, long 
     verdict.ticksRight = rightTicks;
 }
 
-// The ticks past the replay's end the answer fills: with a task named
-// (two columns) or with any line (log).
-template <class Map, class Fills> long long filledPast(const Map& given, int ticks, Fills&& fills)
-{
-    long long filled = 0;
-    for (auto at = given.upper_bound(ticks); at != given.end(); ++at)
-        filled += fills(at->second);
-    return filled;
-}
-
-TAnswerVerdict checkTwoColumns(
-    const std::vector<std::string_view>& lines, const std::string& source, const TExpected& expected)
-{
-    const std::map<int, TName> given = readTwoColumns(lines, source);
-    const auto givenAt = [&](int tick) {
-        const auto found = given.find(tick);
-        return found == given.end() ? TName() : found->second;
-    };
-    TName foreign;
-    for (const auto& [tick, name] : given) {
-        if (!foreign && name && !expected.hasTask(*name))
-            foreign = name;
-    }
-    const int last = std::max(expected.ticks(), given.empty() ? 0 : given.rbegin()->first);
-    const auto differs = [&](int tick) { return expected.running(tick) != givenAt(tick); };
-    // Past the replay's end only the ticks the answer names can differ.
-    std::optional<int> firstWrong;
-    for (int tick = 1; !firstWrong && tick <= expected.ticks(); ++tick) {
-        if (differs(tick))
-            firstWrong = tick;
-    }
-    for (auto at = given.upper_bound(expected.ticks()); !firstWrong && at != given.end(); ++at) {
-        if (at->second)
-            firstWrong = at->first;
-    }
-    TAnswerVerdict verdict = matchOf(ticksCount(expected.ticks()));
-    if (firstWrong) {
-        const int tick = *firstWrong;
-        std::string context = "Ожидается:\n";
-        std::string answer = "В ответе:\n";
-        for (int around = std::max(1, tick - 2); around <= std::min(last, tick + 2); ++around) {
-            const std::string mark = around == tick ? "  > " : "    ";
-            context += mark + std::to_string(around) + "\t" + shown(expected.running(around)) + "\n";
-            answer += mark + std::to_string(around) + "\t" + shown(givenAt(around)) + "\n";
-        }
-        verdict = differenceAt(expected, tick, context + answer, ruleBroken(expected, tick, givenAt(tick)), foreign);
-    }
-    const long long named = filledPast(given, expected.ticks(), [](const TName& name) { return name.has_value(); });
-    countTicks(verdict, expected.ticks(), named, [&](int tick) { return !differs(tick); });
-    return verdict;
-}
-
-int tickOfLogLine(std::string_view line)
-{
-    const std::size_t digits = line.find_first_not_of("0123456789");
-    const std::string_view number = line.substr(0, digits);
-    return number.empty() || number.size() > 9 ? 0 : std::stoi(std::string(number));
-}
-
 std::vector<std::string_view> cellViewsOf(std::string_view line)
 {
     std::vector<std::string_view> cells;
@@ -351,87 +262,6 @@ std::vector<std::string_view> cellViewsOf(std::string_view line)
         cells.push_back(line.substr(0, tab));
     cells.push_back(line);
     return cells;
-}
-
-// The name in a log line whose status is "Выполняется", for the rule.
-TName runningInLines(const std::vector<std::string_view>& lines, int tick)
-{
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (tickOfLogLine(lines[i]) != tick)
-            continue;
-        const std::vector<std::string_view> cells = cellViewsOf(lines[i]);
-        if (cells.size() >= 4 && cells[3] == statusWord(TTaskStatus::running))
-            return std::string(cells[1]);
-    }
-    return std::nullopt;
-}
-
-// The log form's lines of each tick, by the tick number they start with.
-std::map<int, std::vector<std::string_view>> logLinesByTick(const std::vector<std::string_view>& lines)
-{
-    std::map<int, std::vector<std::string_view>> byTick;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        byTick[tickOfLogLine(lines[i])].push_back(lines[i]);
-    return byTick;
-}
-
-TName foreignInLog(const std::vector<std::string_view>& lines, const TExpected& expected)
-{
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string_view> cells = cellViewsOf(lines[i]);
-        if (cells.size() >= 2 && !cells[1].empty() && !expected.hasTask(std::string(cells[1])))
-            return std::string(cells[1]);
-    }
-    return std::nullopt;
-}
-
-void countLogTicks(TAnswerVerdict& verdict, const std::vector<std::string_view>& lines, const TExpected& expected)
-{
-    const std::map<int, std::vector<std::string_view>> given = logLinesByTick(lines);
-    const long long filled = filledPast(given, expected.ticks(), [](const auto&) { return true; });
-    countTicks(verdict, expected.ticks(), filled, [&](int tick) {
-        const auto found = given.find(tick);
-        const int rows = expected.rows(tick);
-        const std::size_t givenRows = found == given.end() ? 0 : found->second.size();
-        if (givenRows != static_cast<std::size_t>(rows))
-            return false;
-        const int first = expected.firstRow(tick);
-        for (int row = 0; row < rows; ++row) {
-            if (expected.logRow(first + row) != found->second[static_cast<std::size_t>(row)])
-                return false;
-        }
-        return true;
-    });
-}
-
-TAnswerVerdict checkLog(const std::vector<std::string_view>& lines, const TExpected& expected)
-{
-    const int rows = expected.log().rowCount();
-    const int total = std::max(rows, static_cast<int>(lines.size()));
-    TAnswerVerdict verdict = matchOf(ticksCount(expected.ticks()));
-    for (int row = 0; row < total; ++row) {
-        const std::string want = row < rows ? expected.logRow(row) : std::string();
-        const std::string_view got = static_cast<std::size_t>(row) < lines.size() ? lines[row] : std::string_view();
-        if (row < rows && static_cast<std::size_t>(row) < lines.size() && want == got)
-            continue;
-        const int tick = row < rows ? expected.tickOfRow(row) : tickOfLogLine(got);
-        std::string context = "Ожидается:\n";
-        std::string answer = "В ответе:\n";
-        const int from = std::max(1, row - 3);
-        for (int around = from; around <= row + 3; ++around) {
-            const std::string mark = around == row ? "  > " : "    ";
-            if (around < rows)
-                context += mark + shownLine(expected.logRow(around)) + "\n";
-            if (static_cast<std::size_t>(around) < lines.size())
-                answer += mark + shownLine(lines[static_cast<std::size_t>(around)]) + "\n";
-        }
-        const TName given = runningInLines(lines, tick);
-        const TRule rule = given == expected.running(tick) ? TRule::logRows : ruleBroken(expected, tick, given);
-        verdict = differenceAt(expected, tick, context + answer, rule, foreignInLog(lines, expected));
-        break;
-    }
-    countLogTicks(verdict, lines, expected);
-    return verdict;
 }
 
 std::vector<std::string> cellsOf(std::string_view line)
@@ -442,11 +272,335 @@ std::vector<std::string> cellsOf(std::string_view line)
     return cells;
 }
 
+// "Ожидается номер такта", "номер такта больше", "такты должны идти по
+// возрастанию": the line of the answer at fault, counted from 1.
+std::string lineAtFault(const std::string& source, std::size_t index, const std::string& what)
+{
+    return lineMessage(source, static_cast<std::int64_t>(index) + 1, what);
+}
+
+// The two-column form, read line by line: ticks in increasing order, each
+// set against the replay's as it comes, with what the report of the first
+// difference needs kept (the ticks around it) and nothing else.
+class TTwoColumnCheck {
+public:
+    TTwoColumnCheck(const TExpected& expected, const std::string& source) : expected_(expected), source_(source) { }
+
+    // Line `index` of the answer (blank lines count). Throws TUnreadable.
+    void line(std::string_view text, std::size_t index)
+    {
+        const std::size_t start = text.find_first_not_of(" \t");
+        if (start == std::string_view::npos)
+            return;
+        const std::string_view line = text.substr(start);
+        const bool mayBeHeader = std::exchange(firstLine_, false);
+        const std::size_t digits = line.find_first_not_of("0123456789");
+        const std::string_view number = line.substr(0, digits);
+        if (number.empty()) {
+            if (mayBeHeader)
+                return; // a header
+            throw TUnreadable {lineAtFault(source_, index, "ожидается номер такта: " + terminalText(line, 60))};
+        }
+        const std::string_view significant = number.substr(std::min(number.find_first_not_of('0'), number.size()));
+        if (significant.size() > 9)
+            throw TUnreadable {lineAtFault(source_, index, "номер такта больше 999999999")};
+        const int tick = significant.empty() ? 0 : std::stoi(std::string(significant));
+        if (tick <= lastTick_)
+            throw TUnreadable {lineAtFault(source_, index, "такты должны идти по возрастанию")};
+        lastTick_ = tick;
+        std::string_view name = digits == std::string_view::npos ? std::string_view() : line.substr(digits);
+        const std::size_t from = name.find_first_not_of(" \t");
+        name = from == std::string_view::npos ? std::string_view() : name.substr(from);
+        given(tick, name.empty() || name == "-" ? TName() : TName(std::string(name)));
+    }
+
+    TAnswerVerdict verdict()
+    {
+        judgeUpTo(expected_.ticks());
+        TAnswerVerdict verdict = matchOf(ticksCount(expected_.ticks()));
+        if (firstWrong_) {
+            const int tick = *firstWrong_;
+            const int last = std::max(expected_.ticks(), lastTick_);
+            std::string context = "Ожидается:\n";
+            std::string answer = "В ответе:\n";
+            for (int around = std::max(1, tick - 2); around <= std::min(last, tick + 2); ++around) {
+                const std::string mark = around == tick ? "  > " : "    ";
+                context += mark + std::to_string(around) + "\t" + shown(expected_.running(around)) + "\n";
+                answer += mark + std::to_string(around) + "\t" + shown(givenAt(around)) + "\n";
+            }
+            verdict
+                = differenceAt(expected_, tick, context + answer, ruleBroken(expected_, tick, givenAt(tick)), foreign_);
+        }
+        verdict.ticks = expected_.ticks();
+        verdict.parts = expected_.ticks() + namedPast_;
+        verdict.partsRight = rightTicks_;
+        verdict.ticksRight = rightTicks_;
+        return verdict;
+    }
+
+private:
+    void given(int tick, TName name)
+    {
+        if (!foreign_ && name && !expected_.hasTask(*name))
+            foreign_ = name;
+        keepNear(tick, name);
+        judgeUpTo(std::min(tick - 1, expected_.ticks()));
+        if (tick <= expected_.ticks()) {
+            judge(tick, name);
+        } else if (name) {
+            ++namedPast_;
+            if (!firstWrong_)
+                noteFirstWrong(tick);
+        }
+    }
+
+    // The replay's ticks not yet judged up to `tick`, which the answer leaves out.
+    void judgeUpTo(int tick)
+    {
+        while (judged_ < tick)
+            judge(judged_ + 1, TName());
+    }
+
+    void judge(int tick, const TName& name)
+    {
+        judged_ = tick;
+        if (expected_.running(tick) == name)
+            ++rightTicks_;
+        else if (!firstWrong_)
+            noteFirstWrong(tick);
+    }
+
+    // The given ticks within two of the first wrong one are all the report
+    // shows: until it is known, the last three given are kept.
+    void keepNear(int tick, const TName& name)
+    {
+        if (firstWrong_ && tick > *firstWrong_ + 2)
+            return;
+        near_[tick] = name;
+        if (!firstWrong_ && near_.size() > 3)
+            near_.erase(near_.begin());
+    }
+
+    void noteFirstWrong(int tick)
+    {
+        firstWrong_ = tick;
+        std::erase_if(near_, [tick](const auto& entry) { return entry.first < tick - 2 || entry.first > tick + 2; });
+    }
+
+    TName givenAt(int tick) const
+    {
+        const auto found = near_.find(tick);
+        return found == near_.end() ? TName() : found->second;
+    }
+
+    const TExpected& expected_;
+    const std::string& source_;
+    bool firstLine_ = true;
+    int lastTick_ = 0;
+    int judged_ = 0; // the replay's ticks judged so far
+    int rightTicks_ = 0;
+    long long namedPast_ = 0; // ticks past the replay's end that name a task
+    std::optional<int> firstWrong_;
+    TName foreign_;
+    std::map<int, TName> near_;
+};
+
+TAnswerVerdict checkTwoColumns(TAnswerLines& answer, std::string_view first, std::size_t skipped,
+    const std::string& source, const TExpected& expected)
+{
+    TTwoColumnCheck check(expected, source);
+    check.line(first, skipped);
+    for (std::size_t index = skipped + 1; const std::optional<std::string_view> line = answer.next(); ++index)
+        check.line(*line, index);
+    return check.verdict();
+}
+
+// The tick number a log line starts with; 0 for none or one of more than nine digits.
+int tickOfLogLine(std::string_view line)
+{
+    const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
+    if (digits == 0 || digits > 9)
+        return 0;
+    int tick = 0;
+    for (std::size_t i = 0; i < digits; ++i)
+        tick = tick * 10 + (line[i] - '0');
+    return tick;
+}
+
+// The log form's lines of each tick, by the tick number they start with,
+// wherever they stand: how many there were and whether each was the row the
+// replay has there. Lines come in the order of their ticks but for a few.
+class TLogTicks {
+public:
+    struct TTick {
+        int tick;
+        int lines;
+        bool right;
+    };
+
+    TTick& at(int tick)
+    {
+        if (inOrder_.empty() || inOrder_.back().tick < tick)
+            return inOrder_.emplace_back(TTick {tick, 0, true});
+        const auto found = std::lower_bound(
+            inOrder_.begin(), inOrder_.end(), tick, [](const TTick& kept, int t) { return kept.tick < t; });
+        if (found->tick == tick)
+            return *found;
+        return late_.try_emplace(tick, TTick {tick, 0, true}).first->second;
+    }
+    const TTick* find(int tick) const
+    {
+        const auto found = std::lower_bound(
+            inOrder_.begin(), inOrder_.end(), tick, [](const TTick& kept, int t) { return kept.tick < t; });
+        if (found != inOrder_.end() && found->tick == tick)
+            return &*found;
+        const auto late = late_.find(tick);
+        return late == late_.end() ? nullptr : &late->second;
+    }
+    // The ticks after `tick` that have a line.
+    long long after(int tick) const
+    {
+        const auto past = std::upper_bound(
+            inOrder_.begin(), inOrder_.end(), tick, [](int t, const TTick& kept) { return t < kept.tick; });
+        return (inOrder_.end() - past) + std::distance(late_.upper_bound(tick), late_.end());
+    }
+
+private:
+    std::vector<TTick> inOrder_; // each tick first seen after every lower one
+    std::map<int, TTick> late_; // the others
+};
+
+// The log form, line by line: each line against the replay's row in its
+// place, until the first that differs, and against the row of its tick.
+class TLogCheck {
+public:
+    explicit TLogCheck(const TExpected& expected) : expected_(expected), rows_(expected.log().rowCount()) { }
+
+    // Line `index` (0 is the header, already matched).
+    void line(std::string_view text, int index)
+    {
+        lines_ = index + 1;
+        std::optional<bool> inPlace; // known until the first difference
+        if (!difference_) {
+            inPlace = index < rows_ && expected_.logLine(index) == text;
+            if (!*inPlace)
+                differAt(index, text);
+        }
+        if (difference_) {
+            if (index <= *difference_ + 3)
+                linesAfter_.emplace_back(text);
+            lookAtLine(text);
+        }
+        countLine(text, index, inPlace);
+    }
+
+    TAnswerVerdict verdict()
+    {
+        if (!difference_ && lines_ < rows_)
+            differAt(lines_, std::string_view());
+        TAnswerVerdict verdict = matchOf(ticksCount(expected_.ticks()));
+        if (difference_) {
+            const int row = *difference_;
+            std::string context = "Ожидается:\n";
+            std::string answer = "В ответе:\n";
+            for (int around = std::max(1, row - 3); around <= row + 3; ++around) {
+                const std::string mark = around == row ? "  > " : "    ";
+                if (around < rows_)
+                    context += mark + shownLine(expected_.logLine(around)) + "\n";
+                if (around < lines_)
+                    answer += mark
+                        + shownLine(around < row ? std::string(expected_.logLine(around))
+                                                 : linesAfter_[static_cast<std::size_t>(around - row)])
+                        + "\n";
+            }
+            const TRule rule = givenRunning_ == expected_.running(tick_) ? TRule::logRows
+                                                                         : ruleBroken(expected_, tick_, givenRunning_);
+            verdict = differenceAt(expected_, tick_, context + answer, rule, foreign_);
+        }
+        countTicks(verdict, expected_.ticks(), ticks_.after(expected_.ticks()), [&](int tick) {
+            const TLogTicks::TTick* given = ticks_.find(tick);
+            return given ? given->right && given->lines == expected_.rows(tick) : expected_.rows(tick) == 0;
+        });
+        return verdict;
+    }
+
+private:
+    // The first line that is not the replay's row in its place: the lines
+    // before it are, so what they hold is read from the replay.
+    void differAt(int index, std::string_view text)
+    {
+        difference_ = index;
+        tick_ = index < rows_ ? expected_.tickOfRow(index) : tickOfLogLine(text);
+        for (int row = 1; row < index && !givenRunning_; ++row) {
+            if (expected_.log().statusAt(row) == TTaskStatus::running && expected_.tickOfRow(row) == tick_)
+                givenRunning_ = tsvText(expected_.log().cell(0, row));
+        }
+        lookedForRunning_ = givenRunning_.has_value();
+    }
+
+    // From the first difference on: the task the answer runs in that tick,
+    // and the first task the exercise does not have.
+    void lookAtLine(std::string_view text)
+    {
+        if (lookedForRunning_ && foreign_)
+            return;
+        const std::vector<std::string_view> cells = cellViewsOf(text);
+        if (!lookedForRunning_ && tickOfLogLine(text) == tick_ && cells.size() >= 4
+            && cells[3] == statusWord(TTaskStatus::running)) {
+            givenRunning_ = std::string(cells[1]);
+            lookedForRunning_ = true;
+        }
+        if (!foreign_ && cells.size() >= 2 && !cells[1].empty() && !expected_.hasTask(cells[1]))
+            foreign_ = std::string(cells[1]);
+    }
+
+    void countLine(std::string_view text, int index, std::optional<bool> inPlace)
+    {
+        const int tick = tickOfLogLine(text);
+        if (tick < 1)
+            return;
+        TLogTicks::TTick& given = ticks_.at(tick);
+        if (tick <= expected_.ticks() && given.right) {
+            if (tick != shownTick_) {
+                shownTick_ = tick;
+                tickFirstRow_ = expected_.firstRow(tick);
+                tickRows_ = expected_.rows(tick);
+            }
+            const int row = tickFirstRow_ + given.lines;
+            given.right
+                = given.lines < tickRows_ && (row == index && inPlace ? *inPlace : expected_.logLine(row) == text);
+        }
+        ++given.lines;
+    }
+
+    const TExpected& expected_;
+    const int rows_;
+    int lines_ = 1; // the answer's lines so far, the header's included
+    std::optional<int> difference_; // the first line not the row in its place
+    int tick_ = 0; // that line's tick
+    std::vector<std::string> linesAfter_; // it and the three after it
+    bool lookedForRunning_ = false;
+    TName givenRunning_;
+    TName foreign_;
+    TLogTicks ticks_;
+    int shownTick_ = 0;
+    int tickFirstRow_ = 0;
+    int tickRows_ = 0;
+};
+
+TAnswerVerdict checkLog(TAnswerLines& answer, const TExpected& expected)
+{
+    TLogCheck check(expected);
+    for (int index = 1; const std::optional<std::string_view> line = answer.next(); ++index)
+        check.line(*line, index);
+    return check.verdict();
+}
+
 // The rows and columns the answer is checked on: all of them, or the first
 // eight columns of the tasks' rows (and of the averages if the answer has
 // them) for an answer in the form the statistics once had.
 std::vector<std::vector<std::string>> statisticsWanted(
-    const std::vector<std::string_view>& lines, const TExpected& expected)
+    const std::vector<std::string>& lines, bool moreLines, const TExpected& expected)
 {
     std::vector<std::vector<std::string>> rows;
     const std::vector<std::string> wanted = expected.statsRows();
@@ -454,7 +608,8 @@ std::vector<std::vector<std::string>> statisticsWanted(
         rows.push_back(cellsOf(row));
     if (lines[0] == wanted[0])
         return rows;
-    const bool withAverages = lines.size() == rows.size() && lines.back().starts_with(statsAveragesName);
+    const bool withAverages
+        = !moreLines && lines.size() == rows.size() && std::string_view(lines.back()).starts_with(statsAveragesName);
     if (!withAverages)
         rows.pop_back();
     for (std::vector<std::string>& row : rows)
@@ -462,31 +617,35 @@ std::vector<std::vector<std::string>> statisticsWanted(
     return rows;
 }
 
-void countCells(TAnswerVerdict& verdict, const std::vector<std::vector<std::string>>& want,
-    const std::vector<std::string_view>& lines)
-{
-    for (std::size_t row = 1; row < std::max(want.size(), lines.size()); ++row) {
-        const std::vector<std::string> got = row < lines.size() ? cellsOf(lines[row]) : std::vector<std::string>();
-        const std::size_t width = std::max(row < want.size() ? want[row].size() : 0, got.size());
-        verdict.parts += static_cast<long long>(width);
-        for (std::size_t cell = 0; row < want.size() && cell < want[row].size() && cell < got.size(); ++cell)
-            verdict.partsRight += want[row][cell] == got[cell];
-    }
-}
-
-// `skipped`: the blank lines before the answer's first, for the line numbers.
+// The statistics form: a row a task, so the lines are kept, up to one more
+// than the replay's rows; any further line is only one too many.
 TAnswerVerdict checkStatistics(
-    const std::vector<std::string_view>& lines, const TExpected& expected, std::size_t skipped)
+    TAnswerLines& answer, std::string_view first, const TExpected& expected, std::size_t skipped)
 {
-    const std::vector<std::vector<std::string>> rows = statisticsWanted(lines, expected);
+    std::vector<std::string> lines {std::string(first)};
+    const std::size_t kept = expected.taskCount() + 3;
+    std::optional<std::string_view> next;
+    while (lines.size() < kept && (next = answer.next()))
+        lines.emplace_back(*next);
+    next = answer.next();
+    const std::vector<std::vector<std::string>> rows = statisticsWanted(lines, next.has_value(), expected);
     const std::vector<std::string>& header = rows[0];
     TAnswerVerdict verdict
         = matchOf("статистика " + countOf(static_cast<long long>(expected.taskCount()), "задачи", "задач", "задач"));
-    for (std::size_t row = 1; row < std::max(rows.size(), lines.size()); ++row) {
+    verdict.form = TAnswerForm::statistics;
+    verdict.ticks = expected.ticks();
+    bool foreignNamed = false;
+    std::string foreignName;
+    // Row `row` of the answer against the replay's: the first that differs
+    // is reported, every cell counted, the first foreign task named.
+    const auto checkRow = [&](std::size_t row, const std::vector<std::string>& got) {
         const std::vector<std::string> want = row < rows.size() ? rows[row] : std::vector<std::string>();
-        const std::vector<std::string> got = row < lines.size() ? cellsOf(lines[row]) : std::vector<std::string>();
-        if (want == got)
-            continue;
+        const std::size_t width = std::max(want.size(), got.size());
+        verdict.parts += static_cast<long long>(width);
+        for (std::size_t cell = 0; cell < want.size() && cell < got.size(); ++cell)
+            verdict.partsRight += want[cell] == got[cell];
+        if (want == got || !verdict.matches)
+            return;
         verdict.matches = false;
         const std::string task = terminalText(want.empty() ? got[0] : want[0], 60);
         verdict.summary = "ответ расходится с проигрыванием в статистике задачи «" + task + "»";
@@ -501,22 +660,31 @@ TAnswerVerdict checkStatistics(
         }
         verdict.report = "Расхождение в строке " + std::to_string(skipped + row + 1) + ", задача «" + task
             + "»: " + detail + ".\n";
-        break;
+    };
+    const auto noteForeign = [&](const std::vector<std::string>& got) {
+        if (foreignNamed || got[0] == statsAveragesName || expected.hasTask(got[0]))
+            return;
+        foreignNamed = true;
+        foreignName = got[0];
+    };
+    std::size_t row = 1;
+    for (; row < std::max(rows.size(), lines.size()); ++row) {
+        const std::vector<std::string> got = row < lines.size() ? cellsOf(lines[row]) : std::vector<std::string>();
+        checkRow(row, got);
+        if (row < lines.size())
+            noteForeign(got);
     }
-    for (std::size_t row = 1; !verdict.matches && row < lines.size(); ++row) {
-        const std::string name = cellsOf(lines[row])[0];
-        if (name != statsAveragesName && !expected.hasTask(name)) {
-            verdict.rule = TRule::foreignTask;
-            verdict.report += foreignTaskText(name);
-            break;
-        }
+    for (; next; next = answer.next(), ++row) {
+        const std::vector<std::string> got = cellsOf(*next);
+        checkRow(row, got);
+        noteForeign(got);
     }
-    verdict.form = TAnswerForm::statistics;
-    verdict.ticks = expected.ticks();
-    countCells(verdict, rows, lines);
+    if (!verdict.matches && foreignNamed) {
+        verdict.rule = TRule::foreignTask;
+        verdict.report += foreignTaskText(foreignName);
+    }
     return verdict;
 }
-
 bool isStatisticsHeader(std::string_view line, const TExpected& expected)
 {
     const std::string full = expected.statsRows()[0];
@@ -526,12 +694,6 @@ bool isStatisticsHeader(std::string_view line, const TExpected& expected)
     for (std::size_t column = 0; column < statsFirstColumns; ++column)
         end = full.find('\t', end + (column > 0));
     return line == std::string_view(full).substr(0, end);
-}
-
-bool isBlank(const std::vector<std::string_view>& lines)
-{
-    return std::all_of(lines.begin(), lines.end(),
-        [](std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; });
 }
 
 TAnswerVerdict emptyAnswer(const TExpected& replay)
@@ -582,26 +744,30 @@ TAnswerVerdict unreadableAnswer(const std::string& reason)
     return verdict;
 }
 
-// The answer checked against `expected`, in whichever form it is.
-TAnswerVerdict checkAgainst(std::string_view answer, const std::string& source, const TExpected& expected)
+// The answer checked against `expected`, in whichever form it is, told by
+// its first line that holds something (blank lines before it are skipped).
+TAnswerVerdict checkAgainst(TAnswerLines& answer, const std::string& source, const TExpected& expected)
 {
-    const std::vector<std::string_view> lines = linesOf(answer);
-    if (isBlank(lines))
+    std::size_t skipped = 0;
+    std::optional<std::string> first;
+    while (const std::optional<std::string_view> line = answer.next()) {
+        if (line->find_first_not_of(" \t") != std::string_view::npos) {
+            first = std::string(*line);
+            break;
+        }
+        ++skipped;
+    }
+    if (!first)
         return emptyAnswer(expected);
-    // Blank lines before the first are skipped: the form is told by the
-    // first line that holds something.
-    const auto first = std::find_if(lines.begin(), lines.end(),
-        [](std::string_view line) { return line.find_first_not_of(" \t") != std::string_view::npos; });
-    const std::vector<std::string_view> fromFirst(first, lines.end());
-    if (fromFirst[0] == expected.logRow(0)) {
-        TAnswerVerdict verdict = checkLog(fromFirst, expected);
+    if (*first == expected.logLine(0)) {
+        TAnswerVerdict verdict = checkLog(answer, expected);
         verdict.form = TAnswerForm::log;
         return settled(verdict);
     }
-    if (isStatisticsHeader(fromFirst[0], expected))
-        return settled(checkStatistics(fromFirst, expected, static_cast<std::size_t>(first - lines.begin())));
+    if (isStatisticsHeader(*first, expected))
+        return settled(checkStatistics(answer, *first, expected, skipped));
     try {
-        return settled(checkTwoColumns(lines, source, expected));
+        return settled(checkTwoColumns(answer, *first, skipped, source, expected));
     } catch (const TUnreadable& unreadable) {
         TAnswerVerdict verdict = unreadableAnswer(unreadable.reason);
         verdict.ticks = expected.ticks();
@@ -610,12 +776,24 @@ TAnswerVerdict checkAgainst(std::string_view answer, const std::string& source, 
 }
 
 TAnswerVerdict checkAnswer(
-    std::string_view answer, const std::string& source, const TReplay& replay, const TChoiceTracker& choices)
+    TAnswerLines& answer, const std::string& source, const TReplay& replay, const TChoiceTracker& choices)
 {
     return checkAgainst(answer, source, TExpected(replay, choices));
 }
 
-TAnswerVerdict checkPolicyAnswer(std::string_view answer, const std::string& source, const TPolicyRun& run)
+TAnswerVerdict checkPolicyAnswer(TAnswerLines& answer, const std::string& source, const TPolicyRun& run)
 {
     return checkAgainst(answer, source, TExpected(run));
+}
+TAnswerVerdict checkAnswer(
+    std::string_view answer, const std::string& source, const TReplay& replay, const TChoiceTracker& choices)
+{
+    TTextLines lines(answer);
+    return checkAnswer(lines, source, replay, choices);
+}
+
+TAnswerVerdict checkPolicyAnswer(std::string_view answer, const std::string& source, const TPolicyRun& run)
+{
+    TTextLines lines(answer);
+    return checkPolicyAnswer(lines, source, run);
 }

@@ -9,6 +9,7 @@
 class TReplay;
 class TChoiceTracker;
 class TPolicyRun;
+class TAnswerLines;
 
 enum class TAnswerForm { log, statistics, twoColumns };
 
@@ -47,6 +48,12 @@ TAnswerVerdict checkAnswer(
 // the policy's (TRule::policyRule, coded by the policy's name), and the
 // message names what it runs in that tick and why.
 TAnswerVerdict checkPolicyAnswer(std::string_view answer, const std::string& source, const TPolicyRun& run);
+
+// The same, reading the answer's lines one at a time: a long answer is
+// never held whole. A failure to read it (TReplayFailure) goes through.
+TAnswerVerdict checkAnswer(
+    TAnswerLines& answer, const std::string& source, const TReplay& replay, const TChoiceTracker& choices);
+TAnswerVerdict checkPolicyAnswer(TAnswerLines& answer, const std::string& source, const TPolicyRun& run);
 
 // The verdict for an answer file that cannot be read at all.
 TAnswerVerdict unreadableAnswer(const std::string& reason);

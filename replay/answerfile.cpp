@@ -15,47 +15,72 @@ namespace {
 
 constexpr std::size_t maxAnswerBytes = std::size_t {256} << 20;
 
+std::string tooLongReason()
+{
+    return "ответ длиннее " + std::to_string(maxAnswerBytes) + " байт";
+}
+
 } // namespace
 
-std::string readAnswer(const std::string& path, TAnswerSource source)
+TAnswerFile::TAnswerFile(const std::string& path, TAnswerSource source) : path_(path)
 {
     const bool regularOnly = source != TAnswerSource::anyFile;
     // Opened without waiting, so a FIFO with no writer cannot hang the run.
     const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)
         | (source == TAnswerSource::regularNotLink ? O_NOFOLLOW : 0);
-    const int fd = ::open(path.c_str(), flags);
-    const auto fail = [&](const std::string& reason) {
-        throw TReplayFailure(replayUnreadable, terminalText(path, 200) + ": " + reason);
-    };
-    if (fd < 0)
+    fd_ = ::open(path.c_str(), flags);
+    if (fd_ < 0)
+        fail(systemReason(errno));
+    struct stat status { };
+    if (::fstat(fd_, &status) != 0)
         fail(systemReason(errno));
     if (regularOnly) {
-        struct stat status { };
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-            const int error = errno;
-            const std::string reason = S_ISREG(status.st_mode) ? systemReason(error) : notRegularReason(status.st_mode);
-            ::close(fd);
-            fail(reason);
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (!S_ISREG(status.st_mode))
+            fail(notRegularReason(status.st_mode));
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
-    std::string text;
-    std::vector<char> buffer(1u << 16);
+    if (S_ISREG(status.st_mode) && static_cast<unsigned long long>(status.st_size) > maxAnswerBytes)
+        fail(tooLongReason());
+}
+
+TAnswerFile::~TAnswerFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void TAnswerFile::fail(const std::string& reason) const
+{
+    throw TReplayFailure(replayUnreadable, terminalText(path_, 200) + ": " + reason);
+}
+
+bool TAnswerFile::readMore(std::string& to)
+{
+    char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : 0;
-            ::close(fd);
-            if (error)
-                fail(systemReason(error));
-            return text;
-        }
-        if (text.size() + static_cast<std::size_t>(n) > maxAnswerBytes) {
-            ::close(fd);
-            fail("ответ длиннее " + std::to_string(maxAnswerBytes) + " байт");
-        }
-        text.append(buffer.data(), static_cast<std::size_t>(n));
+        if (n < 0)
+            fail(systemReason(errno));
+        if (n == 0)
+            return false;
+        read_ += static_cast<std::size_t>(n);
+        if (read_ > maxAnswerBytes)
+            fail(tooLongReason());
+        to.append(buffer, static_cast<std::size_t>(n));
+        return true;
     }
+}
+
+std::string TAnswerFile::rest()
+{
+    std::string text;
+    while (readMore(text)) { }
+    return text;
+}
+
+std::string readAnswer(const std::string& path, TAnswerSource source)
+{
+    return TAnswerFile(path, source).rest();
 }

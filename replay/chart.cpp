@@ -4,10 +4,12 @@
 #include "replayrun.h"
 #include "safetext.h"
 #include "statuspalette.h"
+#include "textblock.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -95,10 +97,15 @@ struct TBandCell {
 // The log row tick `tick` wrote for lane `lane`, or -1. A tick's rows follow
 // the list's order, which is the order tasks were added, so their lanes
 // increase along the tick and a binary search finds the row.
-int rowOfLane(const TTaskStatistics& statistics, int tick, int lane)
+int rowOfLane(const TTaskStatistics& statistics, int tick, int lane, int& hint)
 {
-    int low = statistics.firstRowOfTick(tick);
-    int high = low + statistics.rowsOfTick(tick);
+    const int first = statistics.firstRowOfTick(tick);
+    const int end = first + statistics.rowsOfTick(tick);
+    // Most ticks list the same tasks as the one before: the lane is where it was.
+    if (first + hint < end && statistics.laneOfRow(first + hint) == lane)
+        return first + hint;
+    int low = first;
+    int high = end;
     while (low < high) {
         const int middle = low + (high - low) / 2;
         if (statistics.laneOfRow(middle) < lane)
@@ -106,23 +113,42 @@ int rowOfLane(const TTaskStatistics& statistics, int tick, int lane)
         else
             high = middle;
     }
-    const int end = statistics.firstRowOfTick(tick) + statistics.rowsOfTick(tick);
-    return low < end && statistics.laneOfRow(low) == lane ? low : -1;
+    if (low < end && statistics.laneOfRow(low) == lane) {
+        hint = low - first;
+        return low;
+    }
+    return -1;
 }
 
-void writeCell(std::ostream& out, const TBandCell& cell, const TBands& bands, int top)
+// The start of a cell's rect, the same for every cell of one status.
+const std::string& cellOpening(TTaskStatus status)
 {
-    out << "<rect class=\"" << classOf(cell.commonest()) << "\" fill=\"" << statusFill(cell.commonest()).hex()
-        << "\" x=\"" << labelWidth + static_cast<std::int64_t>(cell.band) * bands.width << "\" y=\"" << top
-        << "\" width=\"" << bands.width << "\" height=\"" << laneHeight << "\" data-ticks=\"" << cell.from << "-"
-        << cell.to << "\"/>\n";
+    static const std::array<std::string, 3> openings = [] {
+        std::array<std::string, 3> texts;
+        for (const TTaskStatus s : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready})
+            texts[static_cast<std::size_t>(s)]
+                = std::string("<rect class=\"") + classOf(s) + "\" fill=\"" + statusFill(s).hex() + "\" x=\"";
+        return texts;
+    }();
+    return openings[static_cast<std::size_t>(status)];
+}
+
+void writeCell(TTextBlock& out, const TBandCell& cell, const TBands& bands, std::string_view afterX)
+{
+    out << std::string_view(cellOpening(cell.commonest()))
+        << static_cast<std::int64_t>(labelWidth + static_cast<std::int64_t>(cell.band) * bands.width) << afterX
+        << cell.from << '-' << cell.to << std::string_view("\"/>\n");
+    out.pieceDone();
 }
 
 // One lane's cells, band by band over the ticks the task can have been
 // listed in; only the open band is kept.
-void writeLane(std::ostream& out, const TChartLanes& lanes, int lane, const TBands& bands, int top)
+void writeLane(std::ostream& stream, const TChartLanes& lanes, int lane, const TBands& bands, int top)
 {
     const TChartLanes::TLane& shown = lanes.lanes[static_cast<std::size_t>(lane)];
+    const std::string afterX = "\" y=\"" + std::to_string(top) + "\" width=\"" + std::to_string(bands.width)
+        + "\" height=\"" + std::to_string(laneHeight) + "\" data-ticks=\"";
+    TTextBlock out(stream);
     TBandCell cell;
     for (int tick = shown.firstTick; tick <= shown.lastTick; ++tick) {
         const std::optional<TTaskStatus> status = lanes.statusAt(lane, tick);
@@ -131,7 +157,7 @@ void writeLane(std::ostream& out, const TChartLanes& lanes, int lane, const TBan
         const int band = (tick - 1) / bands.ticksPerBand;
         if (cell.band != band) {
             if (cell.band >= 0)
-                writeCell(out, cell, bands, top);
+                writeCell(out, cell, bands, afterX);
             cell = {band, tick, tick, {}, *status};
         }
         cell.to = tick;
@@ -139,7 +165,7 @@ void writeLane(std::ostream& out, const TChartLanes& lanes, int lane, const TBan
         ++cell.counts[static_cast<std::size_t>(cell.last)];
     }
     if (cell.band >= 0)
-        writeCell(out, cell, bands, top);
+        writeCell(out, cell, bands, afterX);
 }
 
 void writeLegend(std::ostream& out)
@@ -183,8 +209,8 @@ TChartLanes chartLanesOf(const TReplay& replay)
         lanes.lanes.push_back({record.task->name, record.addedAtTick + 1, last});
     }
     const TStatusLog& log = replay.scheduler().log();
-    lanes.statusAt = [&statistics, &log](int lane, int tick) -> std::optional<TTaskStatus> {
-        const int row = rowOfLane(statistics, tick, lane);
+    lanes.statusAt = [&statistics, &log, hint = 0](int lane, int tick) mutable -> std::optional<TTaskStatus> {
+        const int row = rowOfLane(statistics, tick, lane, hint);
         return row < 0 ? std::nullopt : std::optional<TTaskStatus>(log.statusAt(row));
     };
     return lanes;

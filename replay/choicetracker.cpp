@@ -31,7 +31,12 @@ void TChoiceTracker::applied(const TSession& session, const TCommand& command)
 void TChoiceTracker::choiceMade(const TScheduler& scheduler)
 {
     const TSelection& choice = scheduler.lastChoice();
-    notes_.push_back({ticks_, choice.reason, cutPending_});
+    const bool continuesEmptyRun = !notes_.empty() && choice.reason == TChoiceReason::emptyList && !cutPending_
+        && notes_.back().reason == TChoiceReason::emptyList && notes_.back().tick + notes_.back().ticks == ticks_;
+    if (continuesEmptyRun)
+        ++notes_.back().ticks;
+    else
+        notes_.push_back({ticks_, choice.reason, cutPending_});
     cutPending_ = false;
     if (!why_)
         return;
@@ -49,7 +54,10 @@ void TChoiceTracker::choiceMade(const TScheduler& scheduler)
 
 const TChoiceTracker::TNote* TChoiceTracker::noteAt(int tick) const
 {
-    const auto found = std::lower_bound(
-        notes_.begin(), notes_.end(), tick, [](const TNote& note, int value) { return note.tick < value; });
-    return found != notes_.end() && found->tick == tick ? &*found : nullptr;
+    const auto after = std::upper_bound(
+        notes_.begin(), notes_.end(), tick, [](int value, const TNote& note) { return value < note.tick; });
+    if (after == notes_.begin())
+        return nullptr;
+    const TNote& note = *(after - 1);
+    return tick < note.tick + note.ticks ? &note : nullptr;
 }

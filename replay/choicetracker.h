@@ -7,13 +7,16 @@
 #include <vector>
 
 // Follows the choices of a session: writes one --why row per choice, as it
-// is made, and keeps a small note of each for checking an answer.
+// is made, and keeps a small note of each for checking an answer; the
+// choices of the placeholder at consecutive ticks of an empty list share one
+// note, so that such ticks cost nothing each.
 class TChoiceTracker : public TSessionObserver {
 public:
     struct TNote {
         int tick; // counted from 1, as in the log
         TChoiceReason reason;
         bool afterCut; // the first choice after a run was interrupted or cut by a start
+        int ticks = 1; // the note stands for the choices of ticks tick to tick + ticks - 1
     };
 
     // `why` receives the TSV rows, or nothing when null.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <system_error>
 #include <vector>
@@ -194,9 +195,9 @@ TAnswerVerdict verdictOfFiles(const std::string& exercise, const std::string& an
 {
     TScenarioInput input(exercise);
     input.check();
-    std::string text;
+    std::unique_ptr<TAnswerFile> file;
     try {
-        text = readAnswer(answer, TAnswerSource::regularNotLink);
+        file = std::make_unique<TAnswerFile>(answer, TAnswerSource::regularNotLink);
     } catch (const TReplayFailure& failure) {
         return unreadableAnswer(failure.what());
     }
@@ -204,7 +205,13 @@ TAnswerVerdict verdictOfFiles(const std::string& exercise, const std::string& an
     TChoiceTracker choices(nullptr);
     replay.addObserver(&choices);
     input.play([&](const TCommand& command) { return replay.perform(command); });
-    return checkAnswer(text, answer, replay, choices);
+    try {
+        return checkAnswer(*file, answer, replay, choices);
+    } catch (const TReplayFailure& failure) {
+        if (failure.status() != replayUnreadable)
+            throw;
+        return unreadableAnswer(failure.what());
+    }
 }
 
 int checkClass(const std::string& exercises, const std::string& answers, const std::string& grades)

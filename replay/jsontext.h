@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// A JSON string literal of UTF-8 text. Written here, a few lines, as the
-// replay tool links neither Qt nor a JSON library and writes only flat
-// objects of strings and numbers.
+// A JSON string literal of UTF-8 text: the quoting of a scenario's words,
+// with control characters as \u00HH. The replay tool writes only flat
+// objects of strings and numbers, so it needs no JSON library.
 std::string jsonString(std::string_view text);

@@ -3,41 +3,23 @@
 #include "replayrun.h"
 #include "runmeasures.h"
 #include "safetext.h"
+#include "textblock.h"
 
-#include <iomanip>
-#include <sstream>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// Runs of plain characters go out in one write: a put() per character
-// took most of the time of writing a full log.
-void writeEscaped(std::ostream& out, std::string_view text)
-{
-    std::size_t plainFrom = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char* escape = nullptr;
-        switch (text[i]) {
-        case '\t': escape = "\\t"; break;
-        case '\n': escape = "\\n"; break;
-        case '\r': escape = "\\r"; break;
-        case '\\': escape = "\\\\"; break;
-        default: continue;
-        }
-        out.write(text.data() + plainFrom, static_cast<std::streamsize>(i - plainFrom)) << escape;
-        plainFrom = i + 1;
-    }
-    out.write(text.data() + plainFrom, static_cast<std::streamsize>(text.size() - plainFrom));
-}
-
-std::string optionalTick(const std::optional<int>& tick)
-{
-    return tick ? std::to_string(*tick) : std::string();
-}
-
 const char* const statsHeader[] = {"Задача", "Добавлена", "Первый выбор", "Покинула список", "Готов", "Ожидает",
     "Выполняется", "Прерываний", "Отклик", "Оборот"};
+
+std::string optionalNumber(const std::optional<int>& value)
+{
+    return value ? std::to_string(*value) : std::string();
+}
 
 // The figures of a task's row after its name, in the header's order.
 std::vector<std::optional<int>> figuresOf(const TTaskRecord& record)
@@ -46,23 +28,12 @@ std::vector<std::optional<int>> figuresOf(const TTaskRecord& record)
         record.runningTicks, record.cuts, responseTicks(record), turnaroundTicks(record)};
 }
 
-std::vector<std::vector<std::string>> statsCells(const TReplay& replay)
+TStatsCells statsCellsOf(const TReplay& replay)
 {
-    std::vector<std::vector<std::string>> rows {{std::begin(statsHeader), std::end(statsHeader)}};
-    std::vector<TMean> means(std::size(statsHeader) - 1);
-    for (const TTaskRecord& record : replay.records()) {
-        std::vector<std::string>& row = rows.emplace_back(1, record.task->name);
-        const std::vector<std::optional<int>> figures = figuresOf(record);
-        for (std::size_t i = 0; i < figures.size(); ++i) {
-            row.push_back(optionalTick(figures[i]));
-            if (figures[i])
-                means[i].add(*figures[i]);
-        }
-    }
-    std::vector<std::string>& averages = rows.emplace_back(1, statsAveragesName);
-    for (const TMean& mean : means)
-        averages.push_back(mean.text());
-    return rows;
+    TStatsCells cells;
+    for (const TTaskRecord& record : replay.records())
+        cells.addTask(record.task->name, figuresOf(record));
+    return cells;
 }
 
 // Characters, not bytes, for lining up UTF-8 columns.
@@ -74,36 +45,191 @@ std::size_t shownWidth(const std::string& text)
     return width;
 }
 
+void appendNumber(std::string& out, long long number)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 } // namespace
+
+std::function<TLogTsvLines::TTickOfRow(int)> tickOfRowIn(const TReplay& replay)
+{
+    return [&statistics = replay.statistics()](int row) {
+        const int tick = statistics.tickOfRow(row);
+        return TLogTsvLines::TTickOfRow {
+            tick, tick >= 1 ? statistics.firstRowOfTick(tick) + statistics.rowsOfTick(tick) : row + 1};
+    };
+}
+
+// Runs of plain characters are appended at once: a character at a time
+// took most of the time of writing a full log.
+void appendTsvText(std::string& out, std::string_view text)
+{
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* escape = nullptr;
+        switch (text[i]) {
+        case '\t': escape = "\\t"; break;
+        case '\n': escape = "\\n"; break;
+        case '\r': escape = "\\r"; break;
+        case '\\': escape = "\\\\"; break;
+        default: continue;
+        }
+        out.append(text.data() + plainFrom, i - plainFrom).append(escape);
+        plainFrom = i + 1;
+    }
+    out.append(text.data() + plainFrom, text.size() - plainFrom);
+}
+
+void writeTsvText(std::ostream& out, std::string_view text)
+{
+    std::string cell;
+    appendTsvText(cell, text);
+    out << cell;
+}
+
+TLogTsvLines::TLogTsvLines(const TStatusLog& log, std::function<TTickOfRow(int)> tickOfRow)
+    : log_(log), tickOfRow_(std::move(tickOfRow))
+{
+}
+
+void TLogTsvLines::append(std::string& out, int row)
+{
+    if (row == 0) {
+        out += "Такт";
+        for (int column = 0; column < 4; ++column) {
+            out += '\t';
+            appendTsvText(out, log_.cell(column, 0));
+        }
+        return;
+    }
+    if (row < 0 || row >= log_.rowCount())
+        log_.cell(0, row); // the log's own index error
+    if (row < tickFirst_ || row >= tickEnd_) {
+        const TTickOfRow tick = tickOfRow_(row);
+        tickFirst_ = row;
+        tickEnd_ = std::max(tick.endRow, row + 1);
+        tickText_ = std::to_string(tick.tick);
+    }
+    const TStatusLog::TRowFields fields = log_.fieldsAt(row);
+    if (fields.nameId >= names_.size()) {
+        names_.resize(log_.nameCount());
+        named_.resize(log_.nameCount());
+    }
+    std::string& name = names_[fields.nameId];
+    if (!named_[fields.nameId]) {
+        appendTsvText(name, log_.nameAt(fields.nameId));
+        named_[fields.nameId] = true;
+    }
+    if (timeText_.empty() || fields.secondsOfDay != seconds_) {
+        seconds_ = fields.secondsOfDay;
+        timeText_.clear();
+        appendTsvText(timeText_, log_.cell(3, row));
+    }
+    static const std::string_view statusWords[]
+        = {statusWord(TTaskStatus::running), statusWord(TTaskStatus::waiting), statusWord(TTaskStatus::ready)};
+    const std::string_view status = statusWords[static_cast<std::size_t>(fields.status)];
+    // Made in place and appended once: a row is a few dozen bytes, and an
+    // append of each piece cost as much as making them.
+    char line[256];
+    if (tickText_.size() + name.size() + status.size() + timeText_.size() + 16 > sizeof line) {
+        out.append(tickText_).append(1, '\t').append(name).append(1, '\t');
+        appendNumber(out, fields.priority);
+        out.append(1, '\t').append(status).append(1, '\t').append(timeText_);
+        return;
+    }
+    char* at = line;
+    const auto put = [&at](std::string_view piece) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    };
+    put(tickText_);
+    *at++ = '\t';
+    put(name);
+    *at++ = '\t';
+    at = std::to_chars(at, line + sizeof line, fields.priority).ptr;
+    *at++ = '\t';
+    put(status);
+    *at++ = '\t';
+    put(timeText_);
+    out.append(line, static_cast<std::size_t>(at - line));
+}
+
+std::string_view TLogTsvLines::line(int row)
+{
+    line_.clear();
+    append(line_, row);
+    return line_;
+}
+
+void writeLogLines(const TStatusLog& log, std::function<TLogTsvLines::TTickOfRow(int)> tickOfRow, std::ostream& out)
+{
+    TLogTsvLines lines(log, std::move(tickOfRow));
+    TTextBlock block(out);
+    for (int row = 0; row < log.rowCount(); ++row) {
+        lines.append(block.text(), row);
+        block << '\n';
+        block.pieceDone();
+    }
+}
 
 void writeLogTsv(const TReplay& replay, std::ostream& out)
 {
-    const TStatusLog& log = replay.scheduler().log();
-    out << "Такт";
-    for (int column = 0; column < 4; ++column) {
-        out << '\t';
-        writeEscaped(out, log.cell(column, 0));
+    writeLogLines(replay.scheduler().log(), tickOfRowIn(replay), out);
+}
+
+TStatsCells::TStatsCells()
+    : rows_ {{std::begin(statsHeader), std::end(statsHeader)}}, means_(std::size(statsHeader) - 1)
+{
+}
+
+void TStatsCells::addTask(const std::string& name, const std::vector<std::optional<int>>& figures)
+{
+    std::vector<std::string>& row = rows_.emplace_back(1, name);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        row.push_back(optionalNumber(figures[i]));
+        if (figures[i])
+            means_[i].add(*figures[i]);
     }
-    out << '\n';
-    for (int row = 1; row < log.rowCount(); ++row) {
-        out << replay.statistics().tickOfRow(row);
-        for (int column = 0; column < 4; ++column) {
-            out << '\t';
-            writeEscaped(out, log.cell(column, row));
+}
+
+std::vector<std::vector<std::string>> TStatsCells::rows() const
+{
+    std::vector<std::vector<std::string>> rows = rows_;
+    std::vector<std::string>& averages = rows.emplace_back(1, statsAveragesName);
+    for (const TMean& mean : means_)
+        averages.push_back(mean.text());
+    return rows;
+}
+
+std::vector<std::string> statsTsvRows(const TStatsCells& cells)
+{
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& row : cells.rows()) {
+        std::string& line = lines.emplace_back();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i)
+                line += '\t';
+            appendTsvText(line, row[i]);
         }
-        out << '\n';
+    }
+    return lines;
+}
+
+void writeStatsTsv(const TStatsCells& cells, std::ostream& out)
+{
+    TTextBlock block(out);
+    for (const std::string& line : statsTsvRows(cells)) {
+        block << line << '\n';
+        block.pieceDone();
     }
 }
 
-void writeStatsTsv(const TReplay& replay, std::ostream& out)
+void writeStatsColumns(const TStatsCells& cells, std::ostream& out)
 {
-    for (const std::string& row : statsTsvRows(replay))
-        out << row << '\n';
-}
-
-void writeStatsTable(const TReplay& replay, std::ostream& out)
-{
-    std::vector<std::vector<std::string>> rows = statsCells(replay);
+    std::vector<std::vector<std::string>> rows = cells.rows();
     for (auto& row : rows)
         row[0] = terminalText(row[0], 40);
     std::vector<std::size_t> widths(rows[0].size(), 0);
@@ -111,14 +237,31 @@ void writeStatsTable(const TReplay& replay, std::ostream& out)
         for (std::size_t i = 0; i < row.size(); ++i)
             widths[i] = std::max(widths[i], std::min<std::size_t>(shownWidth(row[i]), 40));
     }
+    TTextBlock block(out);
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             const std::string& cell = row[i];
             const std::size_t pad = widths[i] > shownWidth(cell) ? widths[i] - shownWidth(cell) : 0;
-            out << (i ? "  " : "") << (i == 0 ? cell + std::string(pad, ' ') : std::string(pad, ' ') + cell);
+            if (i)
+                block << "  ";
+            if (i == 0)
+                block.text().append(cell).append(pad, ' ');
+            else
+                block.text().append(pad, ' ').append(cell);
         }
-        out << '\n';
+        block << '\n';
+        block.pieceDone();
     }
+}
+
+void writeStatsTsv(const TReplay& replay, std::ostream& out)
+{
+    writeStatsTsv(statsCellsOf(replay), out);
+}
+
+void writeStatsTable(const TReplay& replay, std::ostream& out)
+{
+    writeStatsColumns(statsCellsOf(replay), out);
     const TRunMeasures summary = measuresOf(replay.statistics());
     out << "\nТактов с выполняемой задачей: " << summary.runningTicks << "\nТактов без задачи: " << summary.idleTicks
         << "\nВыборов: " << summary.choices << "\nПрерванных выполнений: " << summary.cuts
@@ -126,37 +269,13 @@ void writeStatsTable(const TReplay& replay, std::ostream& out)
         << "\nПропускная способность: " << summary.throughputText() << " задачи на 100 тактов\n";
 }
 
-void writeTsvText(std::ostream& out, std::string_view text)
-{
-    writeEscaped(out, text);
-}
-
 std::string logTsvRow(const TReplay& replay, int row)
 {
-    std::ostringstream out;
-    const TStatusLog& log = replay.scheduler().log();
-    if (row == 0)
-        out << "Такт";
-    else
-        out << replay.statistics().tickOfRow(row);
-    for (int column = 0; column < 4; ++column) {
-        out << '\t';
-        writeEscaped(out, log.cell(column, row));
-    }
-    return out.str();
+    TLogTsvLines lines(replay.scheduler().log(), tickOfRowIn(replay));
+    return std::string(lines.line(row));
 }
 
 std::vector<std::string> statsTsvRows(const TReplay& replay)
 {
-    std::vector<std::string> rows;
-    for (const std::vector<std::string>& cells : statsCells(replay)) {
-        std::ostringstream line;
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i)
-                line << '\t';
-            writeEscaped(line, cells[i]);
-        }
-        rows.push_back(line.str());
-    }
-    return rows;
+    return statsTsvRows(statsCellsOf(replay));
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "runmeasures.h"
+#include "statuslog.h"
+
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,10 +29,66 @@ void writeStatsTable(const TReplay& replay, std::ostream& out);
 
 // A text as a TSV cell: a tab, a line break or a backslash as \t, \n or \\.
 void writeTsvText(std::ostream& out, std::string_view text);
+void appendTsvText(std::string& out, std::string_view text);
 // One line of the log's TSV (row 0 is the header), without the line break.
 std::string logTsvRow(const TReplay& replay, int row);
 // The lines of the statistics' TSV, without line breaks.
 std::vector<std::string> statsTsvRows(const TReplay& replay);
+
+// The lines of a log's TSV made one at a time, each text made once: a
+// name's TSV text once per name, a time once per second of the day, a tick
+// number once per tick; for writing or comparing every row of a full log.
+class TLogTsvLines {
+public:
+    // The tick that wrote a row, and the row after that tick's last.
+    struct TTickOfRow {
+        int tick;
+        int endRow;
+    };
+    TLogTsvLines(const TStatusLog& log, std::function<TTickOfRow(int)> tickOfRow);
+
+    // Appends line `row` (0 is the header) to `out`, without the line break.
+    void append(std::string& out, int row);
+    // Line `row` alone; valid until the next call.
+    std::string_view line(int row);
+
+private:
+    const TStatusLog& log_;
+    std::function<TTickOfRow(int)> tickOfRow_;
+    std::vector<std::string> names_; // TSV texts by name id, made when first needed
+    std::vector<bool> named_;
+    int tickEnd_ = 0; // rows before it are of the tick whose text is kept
+    int tickFirst_ = 0;
+    std::string tickText_;
+    std::uint32_t seconds_ = 0;
+    std::string timeText_;
+    std::string line_;
+};
+// The ticks of the replay's log rows, for its lines.
+std::function<TLogTsvLines::TTickOfRow(int)> tickOfRowIn(const TReplay& replay);
+// Every line of the log, each followed by a line break.
+void writeLogLines(const TStatusLog& log, std::function<TLogTsvLines::TTickOfRow(int)> tickOfRow, std::ostream& out);
+
+// The statistics' cells, as a rule's run or a policy's gives them: the
+// header, a row per task (its name, then its figures in the header's
+// order, empty where it has none) and a last row "Среднее" of each
+// figure's mean over the tasks that have it.
+class TStatsCells {
+public:
+    TStatsCells();
+    void addTask(const std::string& name, const std::vector<std::optional<int>>& figures);
+    // The rows, the averages' last.
+    std::vector<std::vector<std::string>> rows() const;
+
+private:
+    std::vector<std::vector<std::string>> rows_;
+    std::vector<TMean> means_;
+};
+void writeStatsTsv(const TStatsCells& cells, std::ostream& out);
+std::vector<std::string> statsTsvRows(const TStatsCells& cells);
+// The cells lined up in columns for a terminal: names at most 40
+// characters, left-aligned; the figures right-aligned.
+void writeStatsColumns(const TStatsCells& cells, std::ostream& out);
 
 // The name cell of the statistics' last row.
 inline constexpr const char* statsAveragesName = "Среднее";

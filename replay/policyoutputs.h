@@ -1,5 +1,8 @@
 #pragma once
 
+#include "outputs.h"
+
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +21,9 @@ void writePolicyWhyTsv(const TPolicyRun& run, std::ostream& out);
 std::string policyLogTsvRow(const TPolicyRun& run, int row);
 // The lines of the statistics' TSV, without line breaks.
 std::vector<std::string> policyStatsTsvRows(const TPolicyRun& run);
+
+// The ticks of the kept log's rows, for its lines.
+std::function<TLogTsvLines::TTickOfRow(int)> tickOfRowIn(const TPolicyRun& run);
 
 // --compare: the header and one row per algorithm, the rule first.
 void writeComparisonTsv(const TComparison& comparison, std::ostream& out);

@@ -108,16 +108,32 @@ bool forGrader(TResultForm form)
     return form == TResultForm::vpl || form == TResultForm::coderunner;
 }
 
-// The answer's text, or the verdict of an answer that cannot be read.
-std::string answerText(const TReplayOptions& options, std::optional<TAnswerVerdict>& unreadable)
+// The answer file, opened and checked before the replay, or the verdict of
+// an answer that cannot be read.
+std::unique_ptr<TAnswerFile> answerFile(const TReplayOptions& options, std::optional<TAnswerVerdict>& unreadable)
 {
     try {
-        return readAnswer(options.expect, TAnswerSource::regularFile);
+        return std::make_unique<TAnswerFile>(options.expect, TAnswerSource::regularFile);
     } catch (const TReplayFailure& failure) {
         if (options.result == TResultForm::text)
             throw TReplayFailure(replayAnswerUnreadable, failure.what());
         unreadable = unreadableAnswer(failure.what());
-        return {};
+        return nullptr;
+    }
+}
+
+// The answer read as it is checked; a failure to read it is taken as
+// one to open it.
+template <class Check> TAnswerVerdict checkedAnswer(const TReplayOptions& options, Check&& check)
+{
+    try {
+        return check();
+    } catch (const TReplayFailure& failure) {
+        if (failure.status() != replayUnreadable)
+            throw;
+        if (options.result == TResultForm::text)
+            throw TReplayFailure(replayAnswerUnreadable, failure.what());
+        return unreadableAnswer(failure.what());
     }
 }
 
@@ -173,7 +189,7 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     }
     checkNoClashes(outputs, inputs);
     input.check();
-    const std::string answer = checking ? answerText(options, verdict) : std::string();
+    const std::unique_ptr<TAnswerFile> answer = checking ? answerFile(options, verdict) : nullptr;
     for (TPlannedOutput& output : outputs)
         output.file->open();
 
@@ -198,8 +214,10 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     bool whole = true;
     input.play([&](const TCommand& command) { return whole = replay.perform(command); });
     if (checking && !verdict)
-        verdict = policy ? checkPolicyAnswer(answer, options.expect, *policy)
-                         : checkAnswer(answer, options.expect, replay, choices);
+        verdict = checkedAnswer(options, [&] {
+            return policy ? checkPolicyAnswer(*answer, options.expect, *policy)
+                          : checkAnswer(*answer, options.expect, replay, choices);
+        });
     if (checking && !verdict->readable && options.result == TResultForm::text)
         throw TReplayFailure(replayAnswerUnreadable, verdict->summary);
 

@@ -2,7 +2,7 @@
 goal, and writes the series against log length as a CSV and a plot into the
 build folder, or, with --refresh-docs, over the committed ones in docs/.
 
-    bench_report.py BUILD [--refresh-docs]"""
+    bench_report.py BUILD [--refresh-docs] [--only=FUNCTION]"""
 import json
 import shutil
 import tempfile
@@ -44,7 +44,7 @@ def model_figures():
     out = subprocess.run([f"{build}/bench/model_bench", "--benchmark_format=json",
                           "--benchmark_min_time=0.5"], check=True, capture_output=True, text=True, env=env).stdout
     benches = {b["name"]: b for b in json.loads(out)["benchmarks"]}
-    bytes_per_row = max(b["bytes_per_row"] for n, b in benches.items() if "BytesPerRow" in n)
+    bytes_per_row = max(b["bytes_per_row"] for n, b in benches.items() if "LogBytesPerRowAtCapacity" in n)
     global log_bytes_per_row
     log_bytes_per_row = bytes_per_row
     record("log bytes per row at 1,048,560 rows (worst of 1/100/1000 rows per tick)", bytes_per_row, "<=", 13)
@@ -59,16 +59,67 @@ def model_figures():
     record("model tick, 1000 tasks, nearly full log", along["nearly_full_us"], "<=", 15, " us")
     record("model tick ratio nearly full/empty", along["ratio"], "<=", 1.2)
     journal_figures(benches)
+    log_growth_figures(benches)
 
 
-def fresh_tick_figures():
-    def median_of(mode):
-        return statistics.median(float(subprocess.run([f"{build}/bench/fresh_tick_bench", mode], check=True,
-                                                      capture_output=True, text=True).stdout) for _ in range(7))
-    tick, floor = median_of("tick"), median_of("floor")
-    print(f"info  fresh-process tick, 1000 tasks: {tick:.3f} us; floor loop (reads the tasks, writes 12-byte rows): "
-          f"{floor:.3f} us (medians of 7 processes)")
-    record("fresh-process tick against the floor loop, 1000 tasks", tick / floor, "<=", 1.2)
+def fresh_tick_figures(rounds=21):
+    """The tick in fresh processes against the floor loop, a round being one process of each, side by
+    side (which goes first alternates); then ticks on an empty list, whose memory must not grow."""
+    def run(*words):
+        return subprocess.run([f"{build}/bench/fresh_tick_bench", *words], check=True, capture_output=True,
+                              text=True).stdout.split()
+    ticks, floors, slowest = [], [], []
+    for number in range(rounds):
+        for mode in (("tick", "floor") if number % 2 == 0 else ("floor", "tick")):
+            mean, slow = (float(word) for word in run(mode))
+            (ticks if mode == "tick" else floors).append(mean)
+            if mode == "tick":
+                slowest.append(slow)
+    ratios = sorted(tick / floor for tick, floor in zip(ticks, floors))
+    within = sum(ratio <= 1.2 for ratio in ratios) / rounds
+    print(f"info  fresh-process tick, 1000 tasks: {statistics.median(ticks):.3f} us; floor loop (reads the tasks, "
+          f"writes 12-byte rows): {statistics.median(floors):.3f} us (medians of {rounds} rounds); ratios "
+          f"{ratios[0]:.2f} to {ratios[-1]:.2f}")
+    record(f"fresh-process rounds whose tick is within 1.2x of the floor loop, 1000 tasks (of {rounds})", within,
+           ">=", 0.9)
+    record("fresh-process tick against the floor loop, 1000 tasks, median of the rounds' ratios",
+           statistics.median(ratios), "<=", 1.2)
+    record("slowest single tick of a fresh process, 1000 tasks, empty log to full (median of the rounds)",
+           statistics.median(slowest) / 1000, "<", 1, " ms")
+    one, many = (peak_kib([f"{build}/bench/fresh_tick_bench", "empty", str(count)])[0] for count in (1, 4000000))
+    print(f"info  a session followed as the window follows it, peak RSS after 1 tick on an empty list: "
+          f"{one / 1024:.1f} MiB, after 4,000,000: {many / 1024:.1f} MiB (ratio {many / one:.3f})")
+    record("peak RSS of 4,000,000 ticks on an empty list beyond one tick's, session as the window follows it",
+           (many - one) / 1024, "<=", 1, " MiB")
+    folder = tempfile.mkdtemp(prefix="empty-ticks-")
+    try:
+        peaks = []
+        for count in (1, 4000000):
+            scenario = os.path.join(folder, f"{count}.scenario")
+            with open(scenario, "w") as out:
+                out.write(f"start\ntick {count}\n")
+            peaks.append(peak_kib([f"{build}/replay/scheduler-replay", scenario])[0])
+    finally:
+        shutil.rmtree(folder)
+    print(f"info  scheduler-replay, peak RSS of 1 tick on an empty list: {peaks[0] / 1024:.1f} MiB, of 4,000,000: "
+          f"{peaks[1] / 1024:.1f} MiB (ratio {peaks[1] / peaks[0]:.3f})")
+    record("scheduler-replay: peak RSS of 4,000,000 ticks on an empty list beyond one tick's", (peaks[1] - peaks[0]) / 1024,
+           "<=", 1, " MiB")
+
+
+def log_growth_figures(benches):
+    """The log with the statistics per row, and the tick, against tasks and the log's length."""
+    def with_statistics(tasks):
+        return benches[f"BM_LogAndStatisticsBytesPerRow/tasks:{tasks}/iterations:1"]
+    for tasks in (1, 100, 1000):
+        b = with_statistics(tasks)
+        along = benches[f"BM_TickAlongTheLog/tasks:{tasks}/iterations:1"]
+        print(f"info  {tasks} tasks: tick {along['empty_us'] * 1000 / tasks:.1f} ns a task at an empty log, "
+              f"{along['nearly_full_us'] * 1000 / tasks:.1f} nearly full; log and statistics "
+              f"{b['bytes_per_row_quarter']:.2f} B/row at a quarter of the log, {b['bytes_per_row_half']:.2f} at half, "
+              f"{b['bytes_per_row_full']:.2f} full")
+    worst = max(with_statistics(tasks)["bytes_per_row_full"] for tasks in (1, 100, 1000))
+    record("log and statistics bytes per row at a full log (worst of 1/100/1000 rows per tick)", worst, "<=", 13)
 
 
 def journal_figures(benches):
@@ -132,6 +183,63 @@ def replay_memory_figures():
     print(f"info  scheduler-replay start-up {startup} KiB, log {log_kib:.0f} KiB")
     record("scheduler-replay: peak memory of a full-log replay with log, statistics and chart", peak / 1024,
            "<=", goal / 1024, " MiB", f"1.5 x log + start-up = {goal / 1024:.1f} MiB")
+
+
+def timed_run(command, expected_status):
+    """The wall time in seconds and the peak resident memory in KiB of one run of `command`."""
+    started = time.perf_counter()
+    peak, status = peak_kib(command)
+    took = time.perf_counter() - started
+    if status != expected_status:
+        raise RuntimeError(f"{' '.join(command)} ended with status {status}, not {expected_status}")
+    return took, peak
+
+
+def replay_floor_figures(rounds=7):
+    """The replay of a full log (1000 tasks) writing the log, and all three outputs, against a program
+    writing the same bytes through the same kind of output file; --expect on that log as the answer
+    against the replay with --log. Every figure and its floor in the same round, medians of the rounds."""
+    tool, floor = f"{build}/replay/scheduler-replay", f"{build}/bench/stream_floor_bench"
+    folder = tempfile.mkdtemp(prefix="replay-floor-")
+    try:
+        full = os.path.join(folder, "full.scenario")
+        with open(full, "w") as out:
+            for i in range(1000):
+                out.write(f"add T{i} 1000000 {1 + i % 1000}\n")
+            out.write("start\ntick 2000\n")
+        names = ("log.tsv", "stats.tsv", "chart.svg")
+        made = [os.path.join(folder, "replay-" + name) for name in names]
+        floors = [os.path.join(folder, "floor-" + name) for name in names]
+        answer = os.path.join(folder, "answer.tsv")
+        both = [a for pair in zip(made, floors) for a in pair]
+        log_only = [tool, full, "--log", made[0]]
+        all_three = [tool, full, "--log", made[0], "--stats", made[1], "--chart", made[2]]
+        figures = {key: [] for key in ("log", "log_floor", "all", "all_floor", "expect", "expect_kib", "log_kib")}
+        for round_ in range(rounds + 1):
+            log_time, log_kib = timed_run(log_only, 3)
+            log_floor = float(subprocess.run([floor] + both[:2], check=True, capture_output=True, text=True).stdout)
+            all_time, _ = timed_run(all_three, 3)
+            all_floor = float(subprocess.run([floor] + both, check=True, capture_output=True, text=True).stdout)
+            if round_ == 0:
+                shutil.copyfile(made[0], answer)
+                continue  # the first round makes the files the later ones write over
+            expect_time, expect_kib = timed_run([tool, full, "--expect", answer], 3)
+            for key, value in (("log", log_time), ("log_floor", log_floor), ("all", all_time),
+                               ("all_floor", all_floor), ("expect", expect_time), ("expect_kib", expect_kib),
+                               ("log_kib", log_kib)):
+                figures[key].append(value)
+    finally:
+        shutil.rmtree(folder)
+    m = {key: statistics.median(values) for key, values in figures.items()}
+    print(f"info  full-log replay, medians of {rounds} rounds; load {os.getloadavg()[0]:.1f}")
+    record_against_floor("scheduler-replay --log, full log", m["log"], "the same bytes through one stream",
+                         m["log_floor"], 1.5, " s")
+    record_against_floor("scheduler-replay --log --stats --chart, full log", m["all"],
+                         "the same bytes through one stream each", m["all_floor"], 1.5, " s")
+    record_against_floor("scheduler-replay --expect, that log as the answer: time", m["expect"],
+                         "the same replay with --log", m["log"], 1.5, " s")
+    record_against_floor("scheduler-replay --expect, that log as the answer: peak memory", m["expect_kib"] / 1024,
+                         "the same replay with --log", m["log_kib"] / 1024, 1.5, " MiB")
 
 
 def window_figures():
@@ -240,18 +348,54 @@ def accessible_batch():
     raise SystemExit("the accessibility bus did not come up for the batch figure")
 
 
+def first_paint(program):
+    """Milliseconds from spawning `program` to its first paint, and its peak RSS in MiB then."""
+    started = time.time()
+    out = subprocess.run([f"{build}/bench/{program}"], check=True, capture_output=True, text=True, env=env).stdout
+    values = dict(line.split() for line in out.splitlines() if line.strip())
+    return (float(values["painted_at_unix_seconds"]) - started) * 1000, int(values["peak_rss_kib"]) / 1024
+
+
 def startup_figures():
-    walls, peaks = [], []
-    for _ in range(7):
-        started = time.time()
-        out = subprocess.run([f"{build}/bench/startup_bench"], check=True, capture_output=True, text=True,
-                             env=env).stdout
-        values = dict(line.split() for line in out.splitlines() if line.strip())
-        walls.append((float(values["painted_at_unix_seconds"]) - started) * 1000)
-        peaks.append(int(values["peak_rss_kib"]) / 1024)
-    wall, peak = statistics.median(walls), statistics.median(peaks)
+    """The program's start-up against a bare window with a line edit and a spin box, taken in turns."""
+    rounds = [(first_paint("startup_bench"), first_paint("floor_window_bench")) for _ in range(7)]
+    wall = statistics.median(program[0] for program, _ in rounds)
+    peak = statistics.median(program[1] for program, _ in rounds)
+    floor_wall = statistics.median(floor[0] for _, floor in rounds)
+    floor_peak = statistics.median(floor[1] for _, floor in rounds)
     record("start-up to the first painted window (median of 7)", wall, "<=", 150, " ms")
     record("peak memory at the first paint", peak, "<=", 40, " MiB")
+    record_against_floor("start-up to the first painted window (median of 7)", wall,
+                         "a bare window with a line edit and a spin box", floor_wall, 1.2, " ms")
+    record_against_floor("peak memory at the first paint", peak,
+                         "a bare window with a line edit and a spin box", floor_peak, 1.2, " MiB")
+
+
+def undo_and_keystroke_figures():
+    """Undo at growing log lengths and at a full log against Ctrl+End there; a keystroke at a full log against
+    one into a bare window with a line edit and a spin box; each a median of several, floors in the same run."""
+    out = subprocess.run([f"{build}/bench/window_bench", "undo"], check=True, capture_output=True, text=True,
+                         env=env).stdout
+    out += subprocess.run([f"{build}/bench/window_bench", "keystroke"], check=True, capture_output=True, text=True,
+                          env=env).stdout
+    f = {parts[1]: float(parts[2]) for parts in (line.split() for line in out.splitlines())
+         if parts[:1] == ["figure"]}
+    undo = f["undo_median_ms_full_log_1000_tasks"]
+    record("one undo (Ctrl+Z to pixels), full log, 1000 tasks, median of 7", undo, "<=", 10, " ms")
+    record_against_floor("one undo (Ctrl+Z to pixels), full log, 1000 tasks", undo,
+                         "Ctrl+End at the same log", f["ctrl_end_median_ms_full_log_1000_tasks"], 1.2, " ms")
+    along = sorted((int(name.rsplit("_", 1)[1]), value) for name, value in f.items()
+                   if name.startswith("undo_median_ms_1000_tasks_ticks_"))
+    print("info  one undo, 1000 tasks, against the ticks of the run: "
+          + ", ".join(f"{ticks} ticks {ms:.2f} ms" for ticks, ms in along))
+    if "undo_checkpoints_full_log_1000_tasks" in f:
+        print(f"info  saved moments at a full log: {f['undo_checkpoints_full_log_1000_tasks']:.0f}, "
+              f"{f['undo_checkpoint_bytes_full_log_1000_tasks'] / 2**20:.1f} MiB")
+    record_against_floor("one undo at a full log, against the same at an eighth of it", along[-1][1],
+                         f"an eighth ({along[0][0]} ticks)", along[0][1], 1.2, " ms")
+    record_against_floor("a keystroke into Имя: at a full log of 1000 tasks, to pixels",
+                         f["keystroke_ms_full_log_1000_tasks"], "a keystroke into a bare window's line edit",
+                         f["keystroke_ms_floor_window"], 1.2, " ms")
 
 
 def write_series(series):
@@ -266,13 +410,20 @@ def write_series(series):
     print(f"wrote {csv_path} and {png_path}")
 
 
+# --only=FUNCTION: that group of figures alone, e.g. --only=replay_floor_figures.
+only = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--only=")), None)
+if only:
+    globals()[only]()
+    sys.exit(0 if all(r[3] for r in results) else 1)
 model_figures()
 fresh_tick_figures()
 replay_figures()
 class_check_figures()
 replay_memory_figures()
+replay_floor_figures()
 series = window_figures()
 startup_figures()
+undo_and_keystroke_figures()
 write_series(series)
 failed = [r for r in results if not r[3]]
 print(f"{len(results) - len(failed)} of {len(results)} figures meet their goals")

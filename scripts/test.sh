@@ -87,6 +87,7 @@ benchmarks_briefly() {
     fi
   done
   "$dir/fresh_tick_bench" floor >/dev/null
+  "$dir/fresh_tick_bench" empty 1000 >/dev/null
 }
 
 # CTest runs each GoogleTest case in a process of its own; shuffled within

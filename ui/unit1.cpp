@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -91,13 +92,30 @@ TForm1::TForm1(QWidget* parent)
     createScenarioActions();
     createUndoActions();
     createStepAction();
-    errorReport_ = std::make_unique<TErrorReport>(this);
     runAnnouncer_ = std::make_unique<TRunAnnouncer>(this, session_.scheduler(), lbName);
     setTabOrder();
     connectHandlers();
     createAnalysisAction();
     txtName->setFocus();
     dispatch([this] { FormCreate(); });
+}
+
+// The error box takes milliseconds to make (its icon), so it is made just
+// after the window's first paint, or by the first report before that.
+bool TForm1::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !errorReport_)
+        QMetaObject::invokeMethod(
+            this, [this] { errorReport(); }, Qt::QueuedConnection);
+    return handled;
+}
+
+TErrorReport& TForm1::errorReport()
+{
+    if (!errorReport_)
+        errorReport_ = std::make_unique<TErrorReport>(this);
+    return *errorReport_;
 }
 
 // The controls show the scheduler, which as a member dies before the base
@@ -151,7 +169,7 @@ void TForm1::showAnalysis()
         analysisWindow_ = new TAnalysisWindow(
             session_, statistics_, this, &comparison_, [this] { return parseScenario(journal_.text()); });
         analysisWindow_->setLinks({[this] { return journal_.text(); }, [this](const QString& message) { say(message); },
-            [this](const QString& message) { errorReport_->report(message.toUtf8().constData()); }});
+            [this](const QString& message) { errorReport().report(message.toUtf8().constData()); }});
         analysisWindow_->placeBeside(frameGeometry(), projectorLayout_);
         addReturnToTick(analysisWindow_->timeline());
     }
@@ -184,9 +202,9 @@ void TForm1::runHandler(void (*call)(void*), void* handler) noexcept
     }
     const std::exception_ptr refreshFailure = refreshDisplayCatching();
     if (failure) {
-        errorReport_->report(messageOf(failure));
+        errorReport().report(messageOf(failure));
     } else if (refreshFailure) {
-        errorReport_->report(messageOfRefresh(refreshFailure));
+        errorReport().report(messageOfRefresh(refreshFailure));
         refreshDisplayCatching();
     }
 }

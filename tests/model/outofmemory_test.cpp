@@ -84,7 +84,7 @@ const TSituation situations[] = {
             add(s, "a name much longer than any name kept inline", 5, 30);
             s.start();
             s.tick({});
-            b->name = "B renamed to something long enough to be interned anew";
+            TTaskList::rename(*b, "B renamed to something long enough to be interned anew");
             s.start();
             fillToAChunkEdge(s);
         }},

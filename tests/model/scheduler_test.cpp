@@ -221,7 +221,7 @@ TEST_F(Scheduler, ANewNameShowsInTheLogAtOnceButInTheDisplayOnlyAtTheNextChoice)
 {
     auto a = add("A", 5, 5);
     tick();
-    a->name = "Renamed";
+    TTaskList::rename(*a, "Renamed");
     a->priority = 6;
     EXPECT_EQ(tick(), (Rows {"Renamed Выполняется"}));
     EXPECT_EQ(s.log().cell(1, s.log().rowCount() - 1), "6");

@@ -66,10 +66,10 @@ TEST(StatusLog, RowsKeepTheNameAndPriorityTheTaskHadWhenTheyWereWritten)
     auto a = makeTask("A", 3, 10);
     list.add("A", a);
     log.writeToTable(list, nullptr, {});
-    a->name = "B";
+    TTaskList::rename(*a, "B");
     a->priority = 11;
     log.writeToTable(list, nullptr, {});
-    a->name = "A";
+    TTaskList::rename(*a, "A");
     log.writeToTable(list, nullptr, {});
 
     EXPECT_EQ(rowOf(log, 1)[0], "A");
@@ -95,7 +95,7 @@ TEST_P(RenameOfSameLength, IsLoggedFromTheNextRowOn)
     auto task = makeTask(GetParam().before, 1, 1);
     list.add("line", task);
     log.writeToTable(list, nullptr, {});
-    task->name = GetParam().after;
+    TTaskList::rename(*task, GetParam().after);
     log.writeToTable(list, nullptr, {});
     EXPECT_EQ(log.cell(0, 1), GetParam().before);
     EXPECT_EQ(log.cell(0, 2), GetParam().after);
@@ -123,6 +123,59 @@ TEST(StatusLog, ANewTaskAtAFreedAddressIsLoggedWithItsOwnName)
         log.writeToTable(list, nullptr, {});
         ASSERT_EQ(log.cell(0, log.rowCount() - 1), "name" + std::to_string(i));
     }
+}
+
+// Ticks of the same list read no names; a change of the list or of a name
+// between them must still show from the next row on, across a chunk's edge.
+TEST(StatusLog, TicksOfTheSameListAcrossAChunkEdgeKeepEachRowsNameAndTime)
+{
+    TStatusLog log;
+    TTaskList list;
+    auto a = makeTask("A", 1, 1);
+    list.add("A", a);
+    list.add("B", makeTask("B", 1, 2));
+    list.add("C", makeTask("C", 1, 3));
+    std::uint32_t second = 0;
+    while (log.rowCount() < 65536 + 3)
+        log.writeToTable(list, a.get(), TTimeOfDay::fromSecondsOfDay(second++ % 86400));
+    TTaskList::rename(*a, "A2");
+    log.writeToTable(list, a.get(), TTimeOfDay::fromSecondsOfDay(0));
+    list.removeAt(1);
+    log.writeToTable(list, nullptr, TTimeOfDay::fromSecondsOfDay(1));
+
+    const int tail = log.rowCount() - 5;
+    EXPECT_EQ(rowOf(log, tail - 3),
+        (Row {"A", "1", "Выполняется", formatTime(TTimeOfDay::fromSecondsOfDay((second - 1) % 86400), ":")}));
+    EXPECT_EQ(rowOf(log, tail - 1), (Row {"C", "3", "Готов", rowOf(log, tail - 3)[3]}));
+    EXPECT_EQ(rowOf(log, tail), (Row {"A2", "1", "Выполняется", "00:00:00"}));
+    EXPECT_EQ(rowOf(log, tail + 1)[0], "B");
+    EXPECT_EQ(rowOf(log, tail + 3), (Row {"A2", "1", "Готов", "00:00:01"}));
+    EXPECT_EQ(rowOf(log, tail + 4), (Row {"C", "3", "Готов", "00:00:01"}));
+    for (int row = 1; row < tail; row += 3)
+        ASSERT_EQ(log.cell(0, row) + log.cell(0, row + 1) + log.cell(0, row + 2), "ABC") << row;
+}
+
+TEST(StatusLog, PutBackToAnEarlierLengthWritesOnFromThere)
+{
+    TStatusLog log;
+    TTaskList list;
+    list.add("A", makeTask("A", 1, 1));
+    list.add("B", makeTask("B", 1, 2));
+    log.writeToTable(list, nullptr, {1, 0, 0});
+    log.writeToTable(list, nullptr, {2, 0, 0});
+    log.truncate(3);
+    ASSERT_EQ(log.rowCount(), 3);
+    EXPECT_THROW((void)log.cell(0, 3), TModelError);
+    list.removeAt(0);
+    log.writeToTable(list, list.taskAt(0).get(), {3, 0, 0});
+
+    ASSERT_EQ(log.rowCount(), 4);
+    EXPECT_EQ(rowOf(log, 2), (Row {"B", "2", "Готов", "01:00:00"}));
+    EXPECT_EQ(rowOf(log, 3), (Row {"B", "2", "Выполняется", "03:00:00"}));
+    EXPECT_THROW(log.truncate(5), TModelError);
+    EXPECT_THROW(log.truncate(0), TModelError);
+    log.truncate(1);
+    EXPECT_EQ(log.rowCount(), 1);
 }
 
 struct StatusCase : test_support::TNamedCase {
@@ -235,6 +288,32 @@ TEST_F(NearlyFullLog, TakesTheLastRowThenRefusesEveryFurtherOne)
     EXPECT_EQ(rowOf(*log_, 1), (Row {"filler", "1", "Готов", "12:00:00"}));
     EXPECT_EQ(rowOf(*log_, 65536), (Row {"filler", "1", "Готов", "12:00:00"}));
     EXPECT_EQ(rowOf(*log_, TStatusLog::capacity - 1), (Row {"last", "1", "Готов", "23:59:58"}));
+}
+
+// Cut back to an earlier row count, the log reads and writes on as if the
+// later rows (and the names only they had) had never been written.
+TEST(StatusLogCutBack, GoesOnAsIfTheLaterRowsHadNeverBeenWritten)
+{
+    TStatusLog log;
+    TTaskList list;
+    list.add("a", makeTask("a", 5, 1));
+    log.writeToTable(list, nullptr, {1, 0, 0});
+    const int rows = log.rowCount();
+    const std::size_t names = log.nameCount();
+    list.taskAt(0)->name = "renamed";
+    list.add("b", makeTask("b", 5, 2));
+    log.writeToTable(list, nullptr, {1, 0, 1});
+    ASSERT_EQ(log.nameCount(), names + 2);
+    log.cutBack(rows, names);
+    EXPECT_EQ(log.rowCount(), rows);
+    EXPECT_EQ(log.nameCount(), names);
+    EXPECT_THROW(log.cell(0, rows), std::exception);
+    list.taskAt(0)->name = "a";
+    log.writeToTable(list, list.taskAt(1).get(), {1, 0, 2});
+    EXPECT_EQ(rowOf(log, rows), (Row {"a", "1", "Готов", "01:00:02"}));
+    EXPECT_EQ(rowOf(log, rows + 1), (Row {"b", "2", "Выполняется", "01:00:02"}));
+    EXPECT_EQ(log.nameCount(), names + 1);
+    EXPECT_EQ(log.nameAt(names), "b");
 }
 
 } // namespace

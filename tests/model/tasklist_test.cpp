@@ -86,7 +86,7 @@ TEST(TaskList, KeepsInsertionOrderAndTheDisplayTextAfterARename)
     EXPECT_EQ(list.add("A", a), 0);
     EXPECT_EQ(list.add("B", makeTask("B", 1, 9)), 1);
 
-    a->name = "Z";
+    TTaskList::rename(*a, "Z");
 
     EXPECT_EQ(list.textAt(0), "A");
     EXPECT_EQ(list.textAt(1), "B");

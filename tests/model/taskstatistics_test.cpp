@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, LongestReadyStretch,
             "add A 5 10\nadd B 4 20\ninterval 100\nstart\ntick 2\nedit 0 blocked=yes\ntick 1\nedit 0 blocked=no\ntick "
             "1\n",
             "A 2;B 0"}),
+    test_support::TCaseName());
+
+// Everything the statistics tell, as one text: every record, the counts,
+// and each row's lane and tick.
+std::string everything(const TTaskStatistics& statistics, int rowCount)
+{
+    std::string text = std::to_string(statistics.ticks()) + " " + std::to_string(statistics.actionTicks()) + " "
+        + std::to_string(statistics.choiceTicks()) + "|";
+    for (const TTaskRecord& r : statistics.records()) {
+        for (const int figure :
+            {r.addedAtTick, r.firstChosenAtTick.value_or(-1), r.leftAtTick.value_or(-1), r.readyTicks, r.waitingTicks,
+                r.runningTicks, r.cuts, static_cast<int>(r.ranToEnd), r.longestReadyRun, r.readyRun})
+            text += std::to_string(figure) + " ";
+        text += "|";
+    }
+    for (int row = 1; row < rowCount; ++row)
+        text += std::to_string(statistics.laneOfRow(row)) + ":" + std::to_string(statistics.tickOfRow(row)) + " ";
+    return text;
+}
+
+struct CheckpointCase : test_support::TNamedCase {
+    const char* before; // played, then the checkpoint taken
+    const char* after; // played, then the checkpoint put back
+};
+
+class StatisticsCheckpoint : public testing::TestWithParam<CheckpointCase> {
+protected:
+    static void play(TSession& session, const char* scenario)
+    {
+        TScenarioPlayer player(session, [](int, const std::string&) {});
+        for (const TCommand& command : parseScenario(scenario))
+            player.perform(command);
+    }
+};
+
+TEST_P(StatisticsCheckpoint, PutBackTellsWhatTheyToldWhenItWasTaken)
+{
+    TSession played;
+    TTaskStatistics statistics;
+    played.addObserver(&statistics);
+    play(played, GetParam().before);
+    const int rowCount = played.scheduler().log().rowCount();
+    const std::string told = everything(statistics, rowCount);
+    const TTaskStatistics::TCheckpoint checkpoint = statistics.checkpoint();
+    play(played, GetParam().after);
+    ASSERT_NE(everything(statistics, rowCount), told);
+
+    statistics.restore(checkpoint);
+
+    EXPECT_EQ(everything(statistics, rowCount), told);
+    if (rowCount < played.scheduler().log().rowCount()) {
+        EXPECT_THROW((void)statistics.laneOfRow(rowCount), std::out_of_range);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StatisticsCheckpoint,
+    testing::Values(
+        CheckpointCase {{"MoreTicksOfTheSameList"}, "add A 9 1\nadd B 9 2\ninterval 100\nstart\ntick 3\n", "tick 4\n"},
+        CheckpointCase {{"AddsRemovalsAndABlockAfter"}, "add A 2 5\nadd B 9 1\ninterval 100\nstart\ntick 2\n",
+            "add C 3 9\ntick 2\nremove 0\nedit 0 blocked=yes\ntick 3\n"},
+        CheckpointCase {{"BeforeAnyTick"}, "add A 2 5\n", "start\ntick 2\nadd B 1 1\ntick 1\n"}),
     test_support::TCaseName());
 
 } // namespace

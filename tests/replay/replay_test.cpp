@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -44,6 +45,27 @@ TReplayed replay(const std::string& name, const std::string& scenario)
     writeLogTsv(replay, log);
     writeStatsTsv(replay, stats);
     return {log.str(), stats.str(), why.str(), notes.str(), whole};
+}
+
+// Choices of an empty list at consecutive ticks share a note; each tick
+// still finds its own choice, and a tick that chose nothing finds none.
+TEST(ChoiceNotes, EveryTickOfARunOfEmptyListChoicesFindsItsChoice)
+{
+    TReplay replay([](int, const std::string&) {});
+    TChoiceTracker choices(nullptr);
+    replay.addObserver(&choices);
+    ASSERT_TRUE(replay.run(parseScenario("interval 100\nstart\ntick 3\nadd A 2 1\ntick 2\nstart\ntick 2\n")));
+    // Ticks 0 to 8: A is chosen at 4 and, after the start cut its run, at 6, which removes it.
+    using R = TChoiceReason;
+    const std::vector<std::optional<R>> expected {std::nullopt, R::emptyList, R::emptyList, R::emptyList,
+        R::highestPriority, std::nullopt, R::highestPriority, R::emptyList, std::nullopt};
+    for (int tick = 0; tick <= 8; ++tick) {
+        const TChoiceTracker::TNote* note = choices.noteAt(tick);
+        EXPECT_EQ(note ? std::optional<R>(note->reason) : std::nullopt, expected[static_cast<std::size_t>(tick)])
+            << tick;
+    }
+    EXPECT_TRUE(choices.noteAt(6)->afterCut);
+    EXPECT_EQ(choices.notes().size(), 4u);
 }
 
 class ScenarioFile : public testing::TestWithParam<const char*> { };

@@ -103,7 +103,7 @@ void TModelChecker::edit(std::uint32_t arg)
     Shadow& shadow = *expected_[arg % expected_.size()].task;
     TTask& task = *shadow.record;
     switch ((arg >> 8) % 4) {
-    case 0: task.name = shadow.name = sampleNames[(arg >> 12) % std::size(sampleNames)]; break;
+    case 0: TTaskList::rename(task, shadow.name = sampleNames[(arg >> 12) % std::size(sampleNames)]); break;
     case 1: task.priority = shadow.priority = static_cast<std::int16_t>((arg >> 12) % 1001); break;
     case 2: task.opCount = shadow.opCount = static_cast<std::int32_t>((arg >> 12) % 2000001) - 1000000; break;
     default:
