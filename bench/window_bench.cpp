@@ -27,12 +27,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -46,6 +49,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,20 +138,91 @@ int ticksLogged(TForm1& form, int tasks)
     return (form.scheduler().log().rowCount() - 1) / tasks;
 }
 
+int sustainedRunMs()
+{
+    return qEnvironmentVariableIsSet("SCHEDULER_BENCH_BRIEF") ? 200 : 10000;
+}
+
+// How long each repaint of a window takes (its update request: every
+// widget of it painted and the backing store flushed), the worst and the
+// median, in milliseconds.
+class TRepaintTimer : public QObject {
+public:
+    explicit TRepaintTimer(QWidget* window) : window_(window) { window_->installEventFilter(this); }
+    ~TRepaintTimer() override { window_->removeEventFilter(this); }
+    double worstMs() const { return samples_.empty() ? 0 : *std::ranges::max_element(samples_); }
+    double medianMs()
+    {
+        if (samples_.empty())
+            return 0;
+        std::ranges::nth_element(samples_, samples_.begin() + static_cast<std::ptrdiff_t>(samples_.size() / 2));
+        return samples_[samples_.size() / 2];
+    }
+
+protected:
+    // The request is handed on from here once, so that its whole handling is timed.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_ || event->type() != QEvent::UpdateRequest || inside_)
+            return false;
+        inside_ = true;
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::sendEvent(watched, event);
+        samples_.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        inside_ = false;
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    bool inside_ = false;
+    std::vector<double> samples_;
+};
+
 void sustainedRateWithTenTasks(TSecondWindow analysisOpen)
 {
     auto form = shownForm(10);
     openAnalysis(*form, analysisOpen);
     setInterval(*form, 1);
+    std::unique_ptr<TRepaintTimer> repaints;
+    if (analysisOpen != TSecondWindow::closed)
+        repaints = std::make_unique<TRepaintTimer>(form->analysisWindow());
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     form->dispatch([&] { form->btnStartClick(); });
-    runEventLoopFor(qEnvironmentVariableIsSet("SCHEDULER_BENCH_BRIEF") ? 200 : 10000);
+    runEventLoopFor(sustainedRunMs());
     const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const std::string suffix = withAnalysis(analysisOpen);
     figure(("ticks_per_second_10_tasks" + suffix).c_str(), ticksLogged(*form, 10) / seconds);
     figure(("cpu_share_10_tasks" + suffix).c_str(), (cpuSeconds() - cpuBefore) / seconds);
+    if (repaints) {
+        figure(("repaint_worst_ms_10_tasks" + suffix).c_str(), repaints->worstMs());
+        figure(("repaint_median_ms_10_tasks" + suffix).c_str(), repaints->medianMs());
+    }
+}
+
+// The floor of the CPU share above: a bare window on the same platform
+// whose label counts at 60 Hz, each count painted.
+void countingLabelAtSixtyHertz()
+{
+    QLabel label(QStringLiteral("0"));
+    label.resize(200, 40);
+    label.show();
+    waitUntilShown(&label);
+    int count = 0;
+    QTimer counter;
+    counter.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&counter, &QTimer::timeout, &label, [&] { label.setNum(++count); });
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    counter.start(1000 / 60);
+    runEventLoopFor(sustainedRunMs());
+    const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    figure("cpu_share_counting_label_60_hz", (cpuSeconds() - cpuBefore) / seconds);
+    figure("counts_per_second_counting_label", count / seconds);
 }
 
 // Each timeout performs the ticks due since the last one, so the rate is
@@ -690,6 +765,128 @@ void undoAtAFullLog()
     figure("log_rows_full_log_1000_tasks", fullRows);
 }
 
+// The milliseconds `once()` takes.
+template <class Once> double msOf(Once&& once)
+{
+    QElapsedTimer timer;
+    timer.start();
+    once();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The median of `rounds` values of `measure()`.
+template <class Measure> double medianOf(int rounds, Measure&& measure)
+{
+    std::vector<double> values;
+    for (int round = 0; round < rounds; ++round)
+        values.push_back(measure());
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A shown window whose run has 1000 tasks and `ticks` ticks (or ticks until
+// the log is full), every task and tick through the session, stopped; the
+// grid focused.
+std::unique_ptr<TForm1> formWithRun(int ticks)
+{
+    constexpr int tasks = 1000;
+    auto form = shownForm(0);
+    TSession& session = form->session();
+    for (int i = 0; i < tasks; ++i)
+        session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
+    session.setInterval(1);
+    session.start();
+    for (int tick = 0; (ticks < 0 || tick < ticks) && session.scheduler().log().hasRoomFor(tasks); ++tick)
+        session.tick(TTimeOfDay::fromSecondsOfDay(36000 + static_cast<std::uint32_t>(tick) / 16));
+    session.stop();
+    form->dispatch([] {});
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        std::fprintf(stderr, "the window did not become active: shortcuts reach no one\n");
+    form->findChild<QWidget*>(QStringLiteral("StringGrid1"))->setFocus();
+    QApplication::processEvents();
+    return form;
+}
+
+// Ctrl+Z on the grid until the step is undone, then the window repainted.
+double undoMs(TForm1& form)
+{
+    auto* grid = form.findChild<QWidget*>(QStringLiteral("StringGrid1"));
+    return medianOf(7, [&] {
+        return msOf([&] {
+            const std::int64_t before = form.undoHistory().done();
+            QElapsedTimer waited;
+            waited.start();
+            QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+            while (form.undoHistory().done() == before && waited.elapsed() < 10000)
+                QApplication::processEvents();
+            form.repaint();
+        });
+    });
+}
+
+// One undo from the end of runs of growing length (an eighth of a full
+// log to a full one), and Ctrl+End at the full log, the same way.
+void undoAlongTheLog()
+{
+    const int fullTicks = (TStatusLog::capacity - 1) / 1000;
+    for (const int eighths : {1, 2, 4, 8}) {
+        const int ticks = eighths == 8 ? -1 : fullTicks * eighths / 8;
+        auto form = formWithRun(ticks);
+        const double undo = undoMs(*form);
+        std::printf("figure undo_median_ms_1000_tasks_ticks_%d %.4f\n", ticks < 0 ? fullTicks : ticks, undo);
+        if (eighths != 8)
+            continue;
+        figure("undo_median_ms_full_log_1000_tasks", undo);
+        figure("undo_checkpoints_full_log_1000_tasks", static_cast<double>(form->undoHistory().checkpoints()));
+        figure("undo_checkpoint_bytes_full_log_1000_tasks", static_cast<double>(form->undoHistory().checkpointBytes()));
+        auto* grid = form->findChild<QWidget*>(QStringLiteral("StringGrid1"));
+        figure("ctrl_end_median_ms_full_log_1000_tasks", medianOf(7, [&] {
+            QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+            form->repaint();
+            return msOf([&] {
+                QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+                form->repaint();
+            });
+        }));
+    }
+}
+
+// A character typed into `field` and taken back, each until the window
+// has painted it: the time of one of them, median of 21.
+double keystrokeMs(QLineEdit& field)
+{
+    field.setFocus();
+    QApplication::processEvents();
+    int round = 0;
+    return medianOf(21, [&] {
+        return msOf([&] {
+            QTest::keyClick(&field, round++ % 2 ? Qt::Key_Backspace : Qt::Key_A);
+            QApplication::processEvents();
+        });
+    });
+}
+
+// A keystroke into "Имя:" at a full log of 1000 tasks, against one into a
+// bare window holding a line edit and a spin box, in the same process.
+void keystrokeAtAFullLog()
+{
+    QWidget floor;
+    auto* layout = new QHBoxLayout(&floor);
+    auto* floorField = new QLineEdit;
+    layout->addWidget(floorField);
+    layout->addWidget(new QSpinBox);
+    floor.show();
+    waitUntilShown(&floor);
+    floor.activateWindow();
+    if (!QTest::qWaitForWindowActive(&floor))
+        std::fprintf(stderr, "the floor window did not become active\n");
+    figure("keystroke_ms_floor_window", keystrokeMs(*floorField));
+    floor.hide();
+    auto form = formWithRun(-1);
+    figure("keystroke_ms_full_log_1000_tasks", keystrokeMs(*form->findChild<QLineEdit*>(QStringLiteral("txtName"))));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -698,12 +895,19 @@ int main(int argc, char* argv[])
     applyClassicStyle(application);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     auto wanted = [&](const char* part) { return only.isEmpty() || only == QString::fromUtf8(part); };
+    if (wanted("rate10"))
+        countingLabelAtSixtyHertz();
     for (const TSecondWindow analysisOpen : {TSecondWindow::closed, TSecondWindow::open, TSecondWindow::comparison}) {
         if (wanted("rate10"))
             sustainedRateWithTenTasks(analysisOpen);
         if (wanted("rate1000"))
             rateWithThousandTasksUntilFull(analysisOpen);
     }
+    // One of the runs above alone, to be profiled.
+    if (only == QStringLiteral("rate10_analysis"))
+        sustainedRateWithTenTasks(TSecondWindow::open);
+    if (only == QStringLiteral("rate10_comparison"))
+        sustainedRateWithTenTasks(TSecondWindow::comparison);
     if (wanted("analysis")) {
         analysisRepaints();
         for (const int tasks : {1, 10})
@@ -722,8 +926,12 @@ int main(int argc, char* argv[])
         tableViewOverTheLog();
     if (wanted("listview"))
         listViewOfTenThousand();
-    if (wanted("undo"))
+    if (wanted("undo")) {
         undoAtAFullLog();
+        undoAlongTheLog();
+    }
+    if (wanted("keystroke"))
+        keystrokeAtAFullLog();
     if (wanted("series"))
         seriesAgainstLogLength();
     if (wanted("open"))

@@ -113,3 +113,41 @@ std::vector<std::string> comparisonCells(const TComparisonRow& row)
     return {row.name, row.response, row.turnaround, row.waiting, row.busyPercent, row.throughput,
         std::to_string(row.switches)};
 }
+
+struct TComparison::TSaved : TObserverState {
+    std::vector<std::unique_ptr<TObserverState>> runs;
+    std::size_t memoryBytes() const override
+    {
+        std::size_t bytes = sizeof(TSaved) + runs.capacity() * sizeof(runs[0]);
+        for (const auto& run : runs)
+            bytes += run->memoryBytes();
+        return bytes;
+    }
+};
+
+std::unique_ptr<TObserverState> TComparison::saveState(TTaskCopies& copies) const
+{
+    if (shadow_)
+        return nullptr;
+    auto saved = std::make_unique<TSaved>();
+    for (const auto& run : runs_) {
+        saved->runs.push_back(run->saveState(copies));
+        if (!saved->runs.back())
+            return nullptr;
+    }
+    return saved;
+}
+
+// The runs take the saved moment one by one, so one that refuses leaves
+// the others changed: the caller then hears the whole run again anyway.
+bool TComparison::restoreState(const TObserverState& state, TTaskCopies& copies)
+{
+    const auto& saved = static_cast<const TSaved&>(state);
+    if (shadow_ || saved.runs.size() != runs_.size())
+        return false;
+    for (std::size_t run = 0; run < runs_.size(); ++run) {
+        if (!runs_[run]->restoreState(*saved.runs[run], copies))
+            return false;
+    }
+    return true;
+}

@@ -39,6 +39,9 @@ public:
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession&, const TCommand&, std::string_view) override { }
     void sessionReset(const TSession& session) override;
+    // Not while the mlfq row runs on a session of its own.
+    std::unique_ptr<TObserverState> saveState(TTaskCopies& copies) const override;
+    bool restoreState(const TObserverState& state, TTaskCopies& copies) override;
 
     std::vector<TComparisonRow> rows() const;
     // The run under the policy of row `row` (1 and on; row 0 is the rule).
@@ -53,6 +56,7 @@ public:
 
 private:
     struct TShadow;
+    struct TSaved;
 
     const TTaskStatistics& statistics_;
     std::vector<std::unique_ptr<TPolicyRun>> runs_;

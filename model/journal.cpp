@@ -123,3 +123,31 @@ std::string TJournal::text() const
         text += "tick " + std::to_string(pendingTicks_) + '\n';
     return text;
 }
+
+// The text only grows, so a saved moment keeps its length rather than a copy.
+struct TJournal::TSaved : TObserverState {
+    TSaved(TJournal kept, std::size_t size) : values(std::move(kept)), textSize(size) { }
+    TJournal values;
+    std::size_t textSize = 0;
+    std::size_t memoryBytes() const override { return sizeof(TSaved) + values.opening_.capacity(); }
+};
+
+std::unique_ptr<TObserverState> TJournal::saveState(TTaskCopies&) const
+{
+    TJournal values = *this;
+    values.text_.clear();
+    values.text_.shrink_to_fit();
+    return std::make_unique<TSaved>(std::move(values), text_.size());
+}
+
+bool TJournal::restoreState(const TObserverState& state, TTaskCopies&)
+{
+    const auto& saved = static_cast<const TSaved&>(state);
+    if (saved.textSize > text_.size() || saved.values.opening_ != opening_)
+        return false;
+    std::string text = std::move(text_);
+    text.resize(saved.textSize);
+    *this = saved.values;
+    text_ = std::move(text);
+    return true;
+}

@@ -22,6 +22,8 @@ public:
     void failed(const TSession& session, const TCommand& command, std::string_view message) override;
     // Starts again from the opening lines.
     void sessionReset(const TSession& session) override;
+    std::unique_ptr<TObserverState> saveState(TTaskCopies& copies) const override;
+    bool restoreState(const TObserverState& state, TTaskCopies& copies) override;
 
     // The scenario so far, ending with a line break.
     std::string text() const;
@@ -41,6 +43,7 @@ private:
     void advanceClock(const TSession& session);
     void appendLine(const std::string& line);
     void flushTicks();
+    struct TSaved;
 
     std::string opening_;
     std::string text_;

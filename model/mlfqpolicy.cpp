@@ -42,6 +42,7 @@ public:
         : options_(options), queues_(static_cast<std::size_t>(options.levels))
     {
     }
+    std::unique_ptr<TPolicy> clone() const override { return std::make_unique<TMlfqPolicy>(*this); }
 
     TPolicyChoice choose(std::span<const TPolicyTask>, int) override
     {

@@ -74,6 +74,7 @@ public:
         : rank_(std::move(rank)), preemptive_(preemptive), reason_(std::move(reason))
     {
     }
+    std::unique_ptr<TPolicy> clone() const override { return std::make_unique<TRankedPolicy>(*this); }
 
     TPolicyChoice choose(std::span<const TPolicyTask> listed, int running) override
     {
@@ -127,8 +128,16 @@ public:
     explicit TAgingPolicy(int agingTicks)
         : TRankedPolicy({&waited_, agingTicks}, true,
             "каждый такт выполняется задача с наибольшим приоритетом, к которому прибавлено по 1 за каждые "
-                + countOf(agingTicks, "такт", "такта", "тактов") + " ожидания; вытесняет только строго больший")
+                + countOf(agingTicks, "такт", "такта", "тактов") + " ожидания; вытесняет только строго больший"),
+          agingTicks_(agingTicks)
     {
+    }
+    // Its rank reads its own counts: the copy's must read the copy's.
+    std::unique_ptr<TPolicy> clone() const override
+    {
+        auto copy = std::make_unique<TAgingPolicy>(agingTicks_);
+        copy->waited_ = waited_;
+        return copy;
     }
 
     bool ran(std::span<const TPolicyTask> listed, int lane, bool) override
@@ -143,6 +152,7 @@ public:
     }
 
 private:
+    int agingTicks_;
     std::vector<int> waited_; // by lane
 };
 
@@ -152,6 +162,7 @@ private:
 class TRoundRobinPolicy : public TPolicy {
 public:
     explicit TRoundRobinPolicy(int quantum) : quantum_(quantum) { }
+    std::unique_ptr<TPolicy> clone() const override { return std::make_unique<TRoundRobinPolicy>(*this); }
 
     TPolicyChoice choose(std::span<const TPolicyTask>, int running) override
     {

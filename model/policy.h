@@ -35,6 +35,9 @@ struct TPolicyChoice {
 class TPolicy {
 public:
     virtual ~TPolicy() = default;
+    // A policy of the same kind and settings in the same state, to go on
+    // from where this one stands.
+    virtual std::unique_ptr<TPolicy> clone() const = 0;
 
     // The task to run in the coming tick. `listed` holds the listed tasks in
     // list order (the order added); `running` is the lane whose run goes on

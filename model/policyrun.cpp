@@ -351,3 +351,69 @@ int TPolicyRun::rowsOfTick(int tick) const
 {
     return tickIndex_.rowsOfTick(tick);
 }
+
+struct TPolicyRun::TSaved : TObserverState {
+    explicit TSaved(const TPolicyRun& run) : values(run.kind_, run.options_) { }
+    TPolicyRun values;
+    std::size_t memoryBytes() const override { return sizeof(TSaved) + values.memoryBytes(); }
+};
+
+std::unique_ptr<TObserverState> TPolicyRun::saveState(TTaskCopies& copies) const
+{
+    if (keepLog_)
+        return nullptr;
+    auto saved = std::make_unique<TSaved>(*this);
+    saved->values.copyRunFrom(*this, copies);
+    return saved;
+}
+
+bool TPolicyRun::restoreState(const TObserverState& state, TTaskCopies& copies)
+{
+    const auto& saved = static_cast<const TSaved&>(state);
+    if (keepLog_ || saved.values.kind_ != kind_)
+        return false;
+    copyRunFrom(saved.values, copies);
+    return true;
+}
+
+void TPolicyRun::copyRunFrom(const TPolicyRun& other, TTaskCopies& copies)
+{
+    std::unique_ptr<TPolicy> policy = other.policy_->clone();
+    std::vector<TPolicyRecord> records = other.records_;
+    for (TPolicyRecord& record : records)
+        record.task = copies(record.task);
+    TTaskList list = other.list_.copiedWith(copies);
+    std::vector<TPolicyTask> listed = other.listed_;
+    std::vector<TMirrored> windowLines = other.windowLines_;
+    std::vector<std::pair<int, int>> runnerRuns = other.runnerRuns_;
+    std::vector<TPolicyRunStart> runStarts = other.runStarts_;
+    std::vector<std::pair<int, int>> levelRuns = other.levelRuns_;
+    policy_ = std::move(policy);
+    records_ = std::move(records);
+    list_ = std::move(list);
+    listed_ = std::move(listed);
+    windowLines_ = std::move(windowLines);
+    runnerRuns_ = std::move(runnerRuns);
+    runStarts_ = std::move(runStarts);
+    levelRuns_ = std::move(levelRuns);
+    windowRevision_ = other.windowRevision_;
+    running_ = other.running_;
+    ticks_ = other.ticks_;
+    busyTicks_ = other.busyTicks_;
+    switches_ = other.switches_;
+}
+
+// The task copies are counted where they are made.
+std::size_t TPolicyRun::memoryBytes() const
+{
+    std::size_t bytes = records_.capacity() * sizeof(TPolicyRecord) + listed_.capacity() * sizeof(TPolicyTask)
+        + list_.count() * (sizeof(std::string) + sizeof(TTaskPtr) + sizeof(std::uint64_t))
+        + windowLines_.capacity() * sizeof(TMirrored)
+        + (runnerRuns_.capacity() + levelRuns_.capacity()) * sizeof(std::pair<int, int>)
+        + runStarts_.capacity() * sizeof(TPolicyRunStart);
+    for (const TPolicyRecord& record : records_)
+        bytes += record.blockToggles.capacity() * sizeof(int);
+    for (int line = 0; line < list_.count(); ++line)
+        bytes += list_.textAt(line).capacity() > std::string().capacity() ? list_.textAt(line).capacity() : 0;
+    return bytes;
+}

@@ -58,6 +58,9 @@ public:
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession&, const TCommand&, std::string_view) override { }
     void sessionReset(const TSession&) override;
+    // A run that keeps its log cannot put a moment aside.
+    std::unique_ptr<TObserverState> saveState(TTaskCopies& copies) const override;
+    bool restoreState(const TObserverState& state, TTaskCopies& copies) override;
 
     TPolicyKind kind() const { return kind_; }
     const TPolicy& policy() const { return *policy_; }
@@ -104,6 +107,9 @@ private:
     void setBlocked(int lane, bool blocked);
     int listedIndex(int lane) const;
     void followWindowTick(const TSession& session);
+    void copyRunFrom(const TPolicyRun& other, TTaskCopies& copies);
+    std::size_t memoryBytes() const;
+    struct TSaved;
 
     TPolicyKind kind_;
     TPolicyOptions options_;

@@ -121,3 +121,23 @@ void TScheduler::setShownRemaining(long long value) noexcept
 {
     shownRemaining_ = clampTo(value, maxShownRemaining);
 }
+
+void TScheduler::copyRunFrom(const TScheduler& other, TTaskCopies& copies)
+{
+    TTaskList tasks = other.tasks_.copiedWith(copies);
+    TTaskPtr current = copies(other.currentTask_);
+    TSelection choice {copies(other.lastChoice_.task), other.lastChoice_.reason, copies(other.lastChoice_.runnerUp),
+        other.lastChoice_.unblocked};
+    std::string shownName = other.shownName_;
+    tasks_ = std::move(tasks);
+    currentTask_ = std::move(current);
+    lastChoice_ = std::move(choice);
+    shownName_.swap(shownName);
+    running_ = other.running_;
+    shownPriority_ = other.shownPriority_;
+    shownRemaining_ = other.shownRemaining_;
+    ticking_ = other.ticking_;
+    interval_ = other.interval_;
+    choiceCount_ = other.choiceCount_;
+    lastTick_ = other.lastTick_;
+}

@@ -2,6 +2,7 @@
 
 #include "commandlimits.h"
 #include "statuslog.h"
+#include "taskcopies.h"
 #include "tasklist.h"
 #include "timeofday.h"
 
@@ -63,6 +64,10 @@ public:
     std::uint64_t choiceCount() const { return choiceCount_; }
     // What the last tick that changed anything did.
     const TTickOutcome& lastTick() const { return lastTick_; }
+
+    // Takes every value of `other` but its log, the tasks copied through
+    // `copies`: with the log cut back, this puts a run back to a saved moment.
+    void copyRunFrom(const TScheduler& other, TTaskCopies& copies);
 
 private:
     void tickWholeOrNotAtAll(TTimeOfDay now);

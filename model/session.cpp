@@ -199,3 +199,12 @@ void TSession::stopForReturn()
         }
     }
 }
+
+bool TSession::restoreScheduler(const TScheduler& saved, int logRows, std::size_t logNames, TTaskCopies& copies)
+{
+    if (scheduler_.log().rowCount() < logRows || scheduler_.log().nameCount() < logNames)
+        return false;
+    scheduler_.log().cutBack(logRows, logNames);
+    scheduler_.copyRunFrom(saved, copies);
+    return true;
+}

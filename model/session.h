@@ -2,13 +2,25 @@
 
 #include "command.h"
 #include "scheduler.h"
+#include "taskcopies.h"
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TSession;
+
+// What an observer keeps at one moment of a run, put aside so that it can
+// go back to that moment without hearing the run again from its start.
+class TObserverState {
+public:
+    virtual ~TObserverState() = default;
+    // What it takes, its own heap blocks included.
+    virtual std::size_t memoryBytes() const = 0;
+};
 
 // Told of every command that reaches the model, as it was applied. An
 // observer that throws is passed over: it must keep its own state whole.
@@ -22,6 +34,26 @@ public:
     virtual void failed(const TSession& session, const TCommand& command, std::string_view message) = 0;
     // The session was put back to its start: no task, no rows, no ticks.
     virtual void sessionReset(const TSession&) { }
+
+    // Going back to an earlier moment of the run. An observer that keeps
+    // nothing of the run (a view that reads it from the others) says so, and
+    // is told of a reset instead, then hears what follows the moment.
+    virtual bool keepsRunState() const { return true; }
+    // A copy of what it keeps now, its tasks copied through `copies`; null
+    // when it cannot put one aside (the run is then heard again from its start).
+    virtual std::unique_ptr<TObserverState> saveState(TTaskCopies& copies) const
+    {
+        (void)copies;
+        return nullptr;
+    }
+    // Puts back a state it saved earlier in this run; false when it no
+    // longer can, and the session is then put back to its start and the run
+    // heard again.
+    virtual bool restoreState(const TObserverState& state, TTaskCopies& copies)
+    {
+        (void)state, (void)copies;
+        return false;
+    }
     // The ticks were switched off by a return to an earlier step: no command
     // of the run, so that a record of the run's commands leaves it out.
     virtual void stoppedForReturn(const TSession&) { }
@@ -50,9 +82,17 @@ public:
     // a reset, then the scheduler is the one `other` had (and `other` is
     // left empty). The caller brings the observers' records up to date.
     void replaceWith(TSession& other);
+    // Puts the scheduler back to a moment saved earlier in this run: its
+    // log cut back to `logRows` rows and `logNames` names, every other value
+    // taken from `saved` (tasks copied through `copies`). The observers are
+    // not told: the caller puts them back. False, changing nothing, when the
+    // log holds fewer rows or names.
+    bool restoreScheduler(const TScheduler& saved, int logRows, std::size_t logNames, TTaskCopies& copies);
 
     void addObserver(TSessionObserver* observer);
     void removeObserver(TSessionObserver* observer);
+    // In the order they hear each command.
+    const std::vector<TSessionObserver*>& observers() const { return observers_; }
 
     // Performs `command` through the operation below that the window's
     // handler for it calls (a tick command: its `ticks` ticks, all at its

@@ -281,3 +281,16 @@ int TStatusLog::writeToTable(const TTaskList& list, const TTask* currentTask, TT
     listedKnown_ = true;
     return currentLine;
 }
+
+void TStatusLog::cutBack(int rowCount, std::size_t names)
+{
+    truncate(rowCount);
+    while (names_.size() > names) {
+        nameIds_.erase(names_.back());
+        names_.pop_back();
+    }
+    // A slot or the last list logged may name a task or a name that is gone.
+    nameSlots_.clear();
+    listedKnown_ = false;
+    listedNameIds_.clear();
+}

@@ -81,6 +81,10 @@ public:
     // stays), as when a run is put back to an earlier tick. Names and the
     // memory taken stay, for the rows written again.
     void truncate(int rowCount);
+    // The same, and the names only the later rows had are forgotten too,
+    // and what the log remembers of the listed tasks: for a run whose tasks
+    // were put back to a saved moment.
+    void cutBack(int rowCount, std::size_t names);
 
 private:
     struct Row {

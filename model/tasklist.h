@@ -50,6 +50,16 @@ public:
     // view can skip an unchanged list.
     std::uint64_t revision() const { return revision_; }
 
+    // The same list (entry ids and revision too) with each task replaced
+    // by `copy(const TTaskPtr&)`.
+    template <class Copy> TTaskList copiedWith(Copy&& copy) const
+    {
+        TTaskList list = *this;
+        for (Entry& entry : list.entries_)
+            entry.task = copy(entry.task);
+        return list;
+    }
+
     // Gives `task` a new name: every rename of a task goes through here, so
     // that the log can see that no listed name changed without reading them.
     static void rename(TTask& task, std::string name);

@@ -266,3 +266,38 @@ TTaskRecord* TTaskStatistics::listedRecord(const TTask* task)
     }
     return nullptr;
 }
+
+// A checkpoint whose tasks are copies of their own, so that the run's
+// tasks can change and a return still finds them as they were.
+struct TTaskStatistics::TSaved : TObserverState {
+    TCheckpoint kept;
+    std::size_t bytes = 0;
+    std::size_t memoryBytes() const override { return bytes; }
+};
+
+void TTaskStatistics::copyTasksOf(TCheckpoint& checkpoint, TTaskCopies& copies)
+{
+    for (TTaskRecord& record : checkpoint.records_)
+        record.task = copies(record.task);
+    checkpoint.cutByStart_ = checkpoint.cutByStart_ ? copies.copyOf(checkpoint.cutByStart_) : nullptr;
+}
+
+std::unique_ptr<TObserverState> TTaskStatistics::saveState(TTaskCopies& copies) const
+{
+    auto saved = std::make_unique<TSaved>();
+    saved->kept = checkpoint();
+    copyTasksOf(saved->kept, copies);
+    saved->bytes = sizeof(TSaved) + records_.size() * sizeof(TTaskRecord) + listed_.size() * sizeof(TListed);
+    return saved;
+}
+
+bool TTaskStatistics::restoreState(const TObserverState& state, TTaskCopies& copies)
+{
+    const TCheckpoint& kept = static_cast<const TSaved&>(state).kept;
+    if (kept.ticks_ > ticks() || kept.rowCount_ > rowLanes_.rowCount())
+        return false;
+    TCheckpoint copied = kept;
+    copyTasksOf(copied, copies);
+    restore(copied);
+    return true;
+}

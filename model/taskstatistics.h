@@ -35,6 +35,8 @@ public:
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession&, const TCommand&, std::string_view) override { }
     void sessionReset(const TSession&) override { *this = TTaskStatistics(); }
+    std::unique_ptr<TObserverState> saveState(TTaskCopies& copies) const override;
+    bool restoreState(const TObserverState& state, TTaskCopies& copies) override;
 
     // One record per task ever added, in the order added.
     const std::vector<TTaskRecord>& records() const { return records_; }
@@ -93,6 +95,8 @@ private:
     void countCuts(const TSession& session);
     TTaskRecord* listedRecord(const TTask* task);
     TTaskRecord& recordOfLine(int line) { return records_[listed_[static_cast<std::size_t>(line)].record]; }
+    static void copyTasksOf(TCheckpoint& checkpoint, TTaskCopies& copies);
+    struct TSaved;
 
     std::vector<TTaskRecord> records_;
     std::vector<TListed> listed_; // the record of each list line

@@ -27,7 +27,56 @@ private:
     bool& flag_;
 };
 
+// About as many tasks as a saved moment copies: the listed ones for the
+// session and for each observer.
+std::size_t expectedCopies(const TSession& session)
+{
+    return static_cast<std::size_t>(session.scheduler().tasks().count() + 1) * (session.observers().size() + 8);
+}
+
 } // namespace
+
+// The session's state at one moment and every observer's but this one's;
+// the log's rows are not copied, as the log only grows: their count is.
+struct TUndoHistory::TCheckpoint {
+    explicit TCheckpoint(const std::string& timeSeparator) : scheduler(timeSeparator) { }
+
+    std::int64_t step = 0;
+    TPosition position; // where the entries stood when it was saved
+    TScheduler scheduler; // its log left empty
+    int logRows = 0;
+    std::size_t logNames = 0;
+    std::vector<std::pair<const TSessionObserver*, std::unique_ptr<TObserverState>>> states;
+    std::size_t bytes = 0;
+
+    const TObserverState* stateOf(const TSessionObserver* observer) const
+    {
+        for (const auto& [owner, state] : states) {
+            if (owner == observer)
+                return state.get();
+        }
+        return nullptr;
+    }
+};
+
+TUndoHistory::TUndoHistory() = default;
+TUndoHistory::~TUndoHistory() = default;
+
+TUndoHistory::TUndoHistory(TUndoHistory&& other) noexcept
+    : entries_(std::move(other.entries_)), steps_(other.steps_), done_(other.done_)
+{
+    other.clearCheckpoints();
+}
+
+TUndoHistory& TUndoHistory::operator=(TUndoHistory&& other) noexcept
+{
+    entries_ = std::move(other.entries_);
+    steps_ = other.steps_;
+    done_ = other.done_;
+    clearCheckpoints();
+    other.clearCheckpoints();
+    return *this;
+}
 
 void TUndoHistory::applied(const TSession& session, const TCommand& command)
 {
@@ -48,6 +97,7 @@ void TUndoHistory::sessionReset(const TSession&)
     entries_.clear();
     steps_ = 0;
     done_ = 0;
+    clearCheckpoints();
 }
 
 // Out of memory, the history cannot stay whole: it is given up, and the run
@@ -68,6 +118,8 @@ void TUndoHistory::record(const TSession& session, const TCommand& command, bool
                     ++steps_;
                 }
                 done_ = steps_;
+                if (!empty)
+                    considerCheckpoint(session);
                 return;
             }
         }
@@ -79,11 +131,14 @@ void TUndoHistory::record(const TSession& session, const TCommand& command, bool
         entries_.push_back(std::move(entry));
         steps_ += entries_.back().steps;
         done_ = steps_;
+        if (entries_.back().steps > 0)
+            considerCheckpoint(session);
     } catch (const std::bad_alloc&) {
         entries_.clear();
         entries_.shrink_to_fit();
         steps_ = 0;
         done_ = 0;
+        clearCheckpoints();
     }
 }
 
@@ -134,6 +189,9 @@ void TUndoHistory::dropUndone()
 {
     if (done_ == steps_)
         return;
+    dropCheckpointsAfter(done_);
+    // What was done since the last kept moment is not known: counted from none.
+    workSinceCheckpoint_ = 0;
     const TPosition position = positionAfter(done_);
     if (position.ticksDone > 0) {
         entries_[position.entry].command.ticks = position.ticksDone;
@@ -173,6 +231,9 @@ void TUndoHistory::goTo(TSession& session, std::int64_t step)
     const TFlagScope replaying(replaying_);
     if (step >= done_) {
         perform(session, positionAfter(done_), step - done_);
+    } else if (const TCheckpoint* checkpoint = checkpointBefore(session, step);
+               checkpoint && restore(session, *checkpoint)) {
+        perform(session, resumeAt(*checkpoint), step - checkpoint->step);
     } else {
         session.reset();
         perform(session, {}, step);
@@ -253,11 +314,145 @@ std::optional<TCommand> TUndoHistory::commandOfStep(std::int64_t step) const
 
 std::size_t TUndoHistory::memoryBytes() const
 {
-    std::size_t bytes = sizeof(*this) + entries_.capacity() * sizeof(TEntry);
+    std::size_t bytes = sizeof(*this) + entries_.capacity() * sizeof(TEntry) + checkpointBytes_
+        + checkpoints_.capacity() * sizeof(checkpoints_[0]);
     for (const TEntry& entry : entries_) {
         bytes += heapOf(entry.command.name);
         if (entry.command.edit.name)
             bytes += heapOf(*entry.command.edit.name);
     }
     return bytes;
+}
+
+// A step's replay costs about its fixed work and its work per listed task
+// (a tick logs them all, an add has every follower look the list over).
+void TUndoHistory::considerCheckpoint(const TSession& session)
+{
+    workSinceCheckpoint_ += stepWork + session.scheduler().tasks().count();
+    if (workSinceCheckpoint_ < checkpointWork_)
+        return;
+    workSinceCheckpoint_ = 0;
+    const TEntry& last = entries_.back();
+    // Within ticks that log nothing the next return would perform them all again.
+    if (last.empty || last.failed)
+        return;
+    try {
+        saveCheckpoint(session, steps_, {entries_.size() - 1, last.steps});
+    } catch (const std::bad_alloc&) {
+        // Without it a return goes on from an earlier moment.
+    }
+}
+
+void TUndoHistory::saveCheckpoint(const TSession& session, std::int64_t step, TPosition position)
+{
+    const std::vector<TSessionObserver*>& observers = session.observers();
+    const auto self = std::find(observers.begin(), observers.end(), this);
+    if (self == observers.end())
+        return;
+    // Those after it have not heard the step yet.
+    for (auto later = self + 1; later != observers.end(); ++later) {
+        if ((*later)->keepsRunState())
+            return;
+    }
+    const TScheduler& scheduler = session.scheduler();
+    auto checkpoint = std::make_unique<TCheckpoint>(scheduler.log().timeSeparator());
+    checkpoint->step = step;
+    checkpoint->position = position;
+    TTaskCopies copies;
+    copies.reserve(expectedCopies(session));
+    checkpoint->scheduler.copyRunFrom(scheduler, copies);
+    checkpoint->logRows = scheduler.log().rowCount();
+    checkpoint->logNames = scheduler.log().nameCount();
+    std::size_t bytes = sizeof(TCheckpoint)
+        + static_cast<std::size_t>(scheduler.tasks().count()) * (sizeof(std::string) + sizeof(TTaskPtr) + 8);
+    for (auto observer = observers.begin(); observer != self; ++observer) {
+        if (!(*observer)->keepsRunState())
+            continue;
+        std::unique_ptr<TObserverState> state = (*observer)->saveState(copies);
+        if (!state)
+            return;
+        bytes += state->memoryBytes() + sizeof(checkpoint->states[0]);
+        checkpoint->states.emplace_back(*observer, std::move(state));
+    }
+    checkpoint->bytes = bytes + copies.bytes();
+    checkpointBytes_ += checkpoint->bytes;
+    checkpoints_.push_back(std::move(checkpoint));
+    while (checkpointBytes_ > checkpointBudget && !checkpoints_.empty())
+        thinCheckpoints();
+}
+
+// Over the budget every other moment goes, and the next come twice as far
+// apart: a return then performs at most twice the work.
+void TUndoHistory::thinCheckpoints()
+{
+    std::vector<std::unique_ptr<TCheckpoint>> kept;
+    for (std::size_t i = 0; i < checkpoints_.size(); ++i) {
+        if (i % 2 == 1 || checkpoints_.size() == 1)
+            checkpointBytes_ -= checkpoints_[i]->bytes;
+        else
+            kept.push_back(std::move(checkpoints_[i]));
+    }
+    checkpoints_ = std::move(kept);
+    checkpointWork_ *= 2;
+}
+
+void TUndoHistory::dropCheckpointsAfter(std::int64_t step)
+{
+    while (!checkpoints_.empty() && checkpoints_.back()->step > step) {
+        checkpointBytes_ -= checkpoints_.back()->bytes;
+        checkpoints_.pop_back();
+    }
+}
+
+void TUndoHistory::clearCheckpoints()
+{
+    checkpoints_.clear();
+    checkpointBytes_ = 0;
+    workSinceCheckpoint_ = 0;
+    checkpointWork_ = firstCheckpointWork;
+}
+
+// The last moment at or before `step` that holds a state for every
+// observer of the session that keeps one.
+const TUndoHistory::TCheckpoint* TUndoHistory::checkpointBefore(const TSession& session, std::int64_t step) const
+{
+    for (auto checkpoint = checkpoints_.rbegin(); checkpoint != checkpoints_.rend(); ++checkpoint) {
+        if ((*checkpoint)->step > step)
+            continue;
+        for (const TSessionObserver* observer : session.observers()) {
+            if (observer != this && observer->keepsRunState() && !(*checkpoint)->stateOf(observer))
+                return nullptr;
+        }
+        return checkpoint->get();
+    }
+    return nullptr;
+}
+
+// The log is cut back to the moment's rows and the rest copied in; the
+// observers that keep nothing of the run start over.
+bool TUndoHistory::restore(TSession& session, const TCheckpoint& checkpoint) const
+{
+    TTaskCopies copies;
+    copies.reserve(expectedCopies(session));
+    if (!session.restoreScheduler(checkpoint.scheduler, checkpoint.logRows, checkpoint.logNames, copies))
+        return false;
+    for (TSessionObserver* observer : session.observers()) {
+        if (observer == this)
+            continue;
+        if (!observer->keepsRunState())
+            observer->sessionReset(session);
+        else if (!observer->restoreState(*checkpoint.stateOf(observer), copies))
+            return false;
+    }
+    return true;
+}
+
+// A moment saved at the end of its entry goes on with what is kept with
+// its step; one inside ticks that came after it, with the next of them.
+TUndoHistory::TPosition TUndoHistory::resumeAt(const TCheckpoint& checkpoint) const
+{
+    const TPosition at = checkpoint.position;
+    if (at.ticksDone >= entries_[at.entry].steps)
+        return {at.entry + 1, 0};
+    return at;
 }

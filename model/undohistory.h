@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,21 @@
 // consecutive ticks whose times move on by the interval, as a replay's
 // clock gives them, so the history grows with commands and with changes of
 // the second that break the pattern, not with ticks.
+//
+// Every so many steps (by the work a replay of them costs) it puts aside
+// the session's state and every observer's, within a memory budget, so that
+// a return goes on from the nearest saved moment before it rather than from
+// the start: the observers that come after it in the session must keep no
+// state of their own, or it saves none.
 class TUndoHistory : public TSessionObserver {
 public:
+    TUndoHistory();
+    ~TUndoHistory() override;
+    // A history taken to another session keeps no saved moment, as they
+    // hold the observers of the session it came from.
+    TUndoHistory(TUndoHistory&& other) noexcept;
+    TUndoHistory& operator=(TUndoHistory&& other) noexcept;
+
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession& session, const TCommand& command, std::string_view message) override;
     void sessionReset(const TSession& session) override;
@@ -45,8 +59,13 @@ public:
     // command for a step of a run of ticks; nothing outside the steps.
     std::optional<TCommand> commandOfStep(std::int64_t step) const;
 
-    // What the kept entries take, their own heap blocks included.
+    // What the kept entries and saved moments take, their own heap blocks included.
     std::size_t memoryBytes() const;
+
+    // The saved moments, and what they take (at most checkpointBudget).
+    std::size_t checkpoints() const { return checkpoints_.size(); }
+    std::size_t checkpointBytes() const { return checkpointBytes_; }
+    static constexpr std::size_t checkpointBudget = std::size_t {32} << 20;
 
 private:
     struct TEntry {
@@ -74,7 +93,26 @@ private:
     void perform(TSession& session, TPosition from, std::int64_t steps);
     static void performEntry(TSession& session, const TEntry& entry, std::int64_t first, std::int64_t ticks);
 
+    struct TCheckpoint;
+
+    void considerCheckpoint(const TSession& session);
+    void saveCheckpoint(const TSession& session, std::int64_t step, TPosition position);
+    void thinCheckpoints();
+    void dropCheckpointsAfter(std::int64_t step);
+    void clearCheckpoints();
+    const TCheckpoint* checkpointBefore(const TSession& session, std::int64_t step) const;
+    bool restore(TSession& session, const TCheckpoint& checkpoint) const;
+    TPosition resumeAt(const TCheckpoint& checkpoint) const;
+
     std::vector<TEntry> entries_;
+    std::vector<std::unique_ptr<TCheckpoint>> checkpoints_; // by step
+    std::size_t checkpointBytes_ = 0;
+    // The replay work since the last saved moment, and how much brings the next.
+    std::int64_t workSinceCheckpoint_ = 0;
+    std::int64_t checkpointWork_ = firstCheckpointWork;
+    // A step's work: this, and one for each listed task.
+    static constexpr std::int64_t stepWork = 8;
+    static constexpr std::int64_t firstCheckpointWork = 65536;
     std::int64_t steps_ = 0;
     std::int64_t done_ = 0;
     bool replaying_ = false;

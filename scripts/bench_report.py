@@ -338,6 +338,44 @@ def analysis_figures(f):
           f"{f['tableview_tick_refresh_ms_full_log']:.3f} ms)")
 
 
+def load_average():
+    with open("/proc/loadavg") as loadavg:
+        return " ".join(loadavg.read().split()[:3])
+
+
+def analysis_cpu_figures(rounds=int(os.environ.get("SCHEDULER_BENCH_ROUNDS", "5"))):
+    """The analysis window's CPU at 1 ms ticks of 10 tasks next to the same run with it closed and
+    to a bare window counting at 60 Hz, each round measuring all of them; medians over the rounds."""
+    names = ["cpu_share_counting_label_60_hz", "cpu_share_10_tasks", "cpu_share_10_tasks_analysis",
+             "cpu_share_10_tasks_comparison", "ticks_per_second_10_tasks_analysis",
+             "ticks_per_second_10_tasks_comparison", "repaint_worst_ms_10_tasks_analysis",
+             "repaint_worst_ms_10_tasks_comparison", "repaint_median_ms_10_tasks_analysis"]
+    samples = {name: [] for name in names}
+    for round_ in range(rounds):
+        load = load_average()
+        out = subprocess.run([f"{build}/bench/window_bench", "rate10"], check=True, capture_output=True,
+                             text=True, env=env).stdout
+        f = {parts[1]: float(parts[2]) for parts in map(str.split, out.splitlines()) if parts[:1] == ["figure"]}
+        for name in names:
+            samples[name].append(f[name])
+        print(f"info  round {round_ + 1} of {rounds} (load average {load}): CPU share "
+              f"{f['cpu_share_10_tasks_analysis']:.3f} open, {f['cpu_share_10_tasks_comparison']:.3f} with "
+              f"Сравнение, {f['cpu_share_10_tasks']:.3f} closed, {f['cpu_share_counting_label_60_hz']:.3f} "
+              f"counter window", flush=True)
+    m = {name: statistics.median(values) for name, values in samples.items()}
+    floor, closed, shown = m["cpu_share_counting_label_60_hz"], m["cpu_share_10_tasks"], m["cpu_share_10_tasks_analysis"]
+    print(f"info  medians of {rounds}: analysis window open {shown:.3f} core, closed {closed:.3f}, a bare window "
+          f"counting at 60 Hz {floor:.3f} (open/closed {shown / closed:.2f}, open/counter {shown / floor:.2f}); "
+          f"Сравнение shown {m['cpu_share_10_tasks_comparison']:.3f}")
+    record(f"CPU share, 1 ms, 10 tasks, analysis window open (median of {rounds})", shown, "<=", 0.1, " core")
+    for page, suffix in (("analysis window open", "analysis"), ("Сравнение shown", "comparison")):
+        record(f"tick rate meanwhile, {page} (median of {rounds})", m[f"ticks_per_second_10_tasks_{suffix}"],
+               ">=", 990, " /s")
+        record(f"slowest repaint of the analysis window meanwhile, {page} (median of {rounds})",
+               m[f"repaint_worst_ms_10_tasks_{suffix}"], "<=", 16, " ms")
+    print(f"info  median repaint of the analysis window meanwhile: {m['repaint_median_ms_10_tasks_analysis']:.3f} ms")
+
+
 def accessible_batch():
     out = subprocess.run([on_bus, f"{build}/bench/window_bench", "batch"], check=True, capture_output=True,
                          text=True).stdout
@@ -348,18 +386,54 @@ def accessible_batch():
     raise SystemExit("the accessibility bus did not come up for the batch figure")
 
 
+def first_paint(program):
+    """Milliseconds from spawning `program` to its first paint, and its peak RSS in MiB then."""
+    started = time.time()
+    out = subprocess.run([f"{build}/bench/{program}"], check=True, capture_output=True, text=True, env=env).stdout
+    values = dict(line.split() for line in out.splitlines() if line.strip())
+    return (float(values["painted_at_unix_seconds"]) - started) * 1000, int(values["peak_rss_kib"]) / 1024
+
+
 def startup_figures():
-    walls, peaks = [], []
-    for _ in range(7):
-        started = time.time()
-        out = subprocess.run([f"{build}/bench/startup_bench"], check=True, capture_output=True, text=True,
-                             env=env).stdout
-        values = dict(line.split() for line in out.splitlines() if line.strip())
-        walls.append((float(values["painted_at_unix_seconds"]) - started) * 1000)
-        peaks.append(int(values["peak_rss_kib"]) / 1024)
-    wall, peak = statistics.median(walls), statistics.median(peaks)
+    """The program's start-up against a bare window with a line edit and a spin box, taken in turns."""
+    rounds = [(first_paint("startup_bench"), first_paint("floor_window_bench")) for _ in range(7)]
+    wall = statistics.median(program[0] for program, _ in rounds)
+    peak = statistics.median(program[1] for program, _ in rounds)
+    floor_wall = statistics.median(floor[0] for _, floor in rounds)
+    floor_peak = statistics.median(floor[1] for _, floor in rounds)
     record("start-up to the first painted window (median of 7)", wall, "<=", 150, " ms")
     record("peak memory at the first paint", peak, "<=", 40, " MiB")
+    record_against_floor("start-up to the first painted window (median of 7)", wall,
+                         "a bare window with a line edit and a spin box", floor_wall, 1.2, " ms")
+    record_against_floor("peak memory at the first paint", peak,
+                         "a bare window with a line edit and a spin box", floor_peak, 1.2, " MiB")
+
+
+def undo_and_keystroke_figures():
+    """Undo at growing log lengths and at a full log against Ctrl+End there; a keystroke at a full log against
+    one into a bare window with a line edit and a spin box; each a median of several, floors in the same run."""
+    out = subprocess.run([f"{build}/bench/window_bench", "undo"], check=True, capture_output=True, text=True,
+                         env=env).stdout
+    out += subprocess.run([f"{build}/bench/window_bench", "keystroke"], check=True, capture_output=True, text=True,
+                          env=env).stdout
+    f = {parts[1]: float(parts[2]) for parts in (line.split() for line in out.splitlines())
+         if parts[:1] == ["figure"]}
+    undo = f["undo_median_ms_full_log_1000_tasks"]
+    record("one undo (Ctrl+Z to pixels), full log, 1000 tasks, median of 7", undo, "<=", 10, " ms")
+    record_against_floor("one undo (Ctrl+Z to pixels), full log, 1000 tasks", undo,
+                         "Ctrl+End at the same log", f["ctrl_end_median_ms_full_log_1000_tasks"], 1.2, " ms")
+    along = sorted((int(name.rsplit("_", 1)[1]), value) for name, value in f.items()
+                   if name.startswith("undo_median_ms_1000_tasks_ticks_"))
+    print("info  one undo, 1000 tasks, against the ticks of the run: "
+          + ", ".join(f"{ticks} ticks {ms:.2f} ms" for ticks, ms in along))
+    if "undo_checkpoints_full_log_1000_tasks" in f:
+        print(f"info  saved moments at a full log: {f['undo_checkpoints_full_log_1000_tasks']:.0f}, "
+              f"{f['undo_checkpoint_bytes_full_log_1000_tasks'] / 2**20:.1f} MiB")
+    record_against_floor("one undo at a full log, against the same at an eighth of it", along[-1][1],
+                         f"an eighth ({along[0][0]} ticks)", along[0][1], 1.2, " ms")
+    record_against_floor("a keystroke into Имя: at a full log of 1000 tasks, to pixels",
+                         f["keystroke_ms_full_log_1000_tasks"], "a keystroke into a bare window's line edit",
+                         f["keystroke_ms_floor_window"], 1.2, " ms")
 
 
 def write_series(series):
@@ -386,7 +460,9 @@ class_check_figures()
 replay_memory_figures()
 replay_floor_figures()
 series = window_figures()
+analysis_cpu_figures()
 startup_figures()
+undo_and_keystroke_figures()
 write_series(series)
 failed = [r for r in results if not r[3]]
 print(f"{len(results) - len(failed)} of {len(results)} figures meet their goals")

@@ -5,6 +5,7 @@
 #include "button.h"
 #include "errorreport.h"
 #include "listbox.h"
+#include "memoryreserve.h"
 #include "modelerror.h"
 #include "qtext.h"
 #include "runannouncer.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -91,13 +93,30 @@ TForm1::TForm1(QWidget* parent)
     createScenarioActions();
     createUndoActions();
     createStepAction();
-    errorReport_ = std::make_unique<TErrorReport>(this);
     runAnnouncer_ = std::make_unique<TRunAnnouncer>(this, session_.scheduler(), lbName);
     setTabOrder();
     connectHandlers();
     createAnalysisAction();
     txtName->setFocus();
     dispatch([this] { FormCreate(); });
+}
+
+// The error box takes milliseconds to make (its icon), so it is made just
+// after the window's first paint, or by the first report before that.
+bool TForm1::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !errorReport_)
+        QMetaObject::invokeMethod(
+            this, [this] { errorReport(); }, Qt::QueuedConnection);
+    return handled;
+}
+
+TErrorReport& TForm1::errorReport()
+{
+    if (!errorReport_)
+        errorReport_ = std::make_unique<TErrorReport>(this);
+    return *errorReport_;
 }
 
 // The controls show the scheduler, which as a member dies before the base
@@ -151,7 +170,7 @@ void TForm1::showAnalysis()
         analysisWindow_ = new TAnalysisWindow(
             session_, statistics_, this, &comparison_, [this] { return parseScenario(journal_.text()); });
         analysisWindow_->setLinks({[this] { return journal_.text(); }, [this](const QString& message) { say(message); },
-            [this](const QString& message) { errorReport_->report(message.toUtf8().constData()); }});
+            [this](const QString& message) { errorReport().report(message.toUtf8().constData()); }});
         analysisWindow_->placeBeside(frameGeometry(), projectorLayout_);
         addReturnToTick(analysisWindow_->timeline());
     }
@@ -179,14 +198,19 @@ void TForm1::runHandler(void (*call)(void*), void* handler) noexcept
     std::exception_ptr failure;
     try {
         call(handler);
+    } catch (const std::bad_alloc&) {
+        // Before the window is brought up to date: Qt's painting and text
+        // code does not survive an allocation that fails.
+        memory_reserve::release();
+        failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
     const std::exception_ptr refreshFailure = refreshDisplayCatching();
     if (failure) {
-        errorReport_->report(messageOf(failure));
+        errorReport().report(messageOf(failure));
     } else if (refreshFailure) {
-        errorReport_->report(messageOfRefresh(refreshFailure));
+        errorReport().report(messageOfRefresh(refreshFailure));
         refreshDisplayCatching();
     }
 }

@@ -125,7 +125,11 @@ signals:
     // The end of openScenarioFile(): true when the scenario's run is shown.
     void scenarioOpened(bool opened);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    TErrorReport& errorReport();
     void runHandler(void (*call)(void*), void* handler) noexcept;
     std::exception_ptr refreshDisplayCatching() noexcept;
     void createControls();

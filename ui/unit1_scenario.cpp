@@ -178,7 +178,7 @@ void TForm1::finishOpening()
     opening->deleteLater();
     switch (opening->outcome()) {
     case TScenarioOpening::TOutcome::opened: adoptRun(*opening->takeRun()); break;
-    case TScenarioOpening::TOutcome::refused: errorReport_->report(opening->error().toUtf8().constData()); break;
+    case TScenarioOpening::TOutcome::refused: errorReport().report(opening->error().toUtf8().constData()); break;
     case TScenarioOpening::TOutcome::cancelled: break;
     }
     emit scenarioOpened(opening->outcome() == TScenarioOpening::TOutcome::opened);
@@ -213,7 +213,7 @@ QString TForm1::unreadableJournal() const
 
 void TForm1::reportJournalFault(const QString& message)
 {
-    errorReport_->report(message.toUtf8().constData());
+    errorReport().report(message.toUtf8().constData());
 }
 
 // The clipboard takes the text only where the window system does; a text

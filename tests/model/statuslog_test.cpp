@@ -290,4 +290,30 @@ TEST_F(NearlyFullLog, TakesTheLastRowThenRefusesEveryFurtherOne)
     EXPECT_EQ(rowOf(*log_, TStatusLog::capacity - 1), (Row {"last", "1", "Готов", "23:59:58"}));
 }
 
+// Cut back to an earlier row count, the log reads and writes on as if the
+// later rows (and the names only they had) had never been written.
+TEST(StatusLogCutBack, GoesOnAsIfTheLaterRowsHadNeverBeenWritten)
+{
+    TStatusLog log;
+    TTaskList list;
+    list.add("a", makeTask("a", 5, 1));
+    log.writeToTable(list, nullptr, {1, 0, 0});
+    const int rows = log.rowCount();
+    const std::size_t names = log.nameCount();
+    list.taskAt(0)->name = "renamed";
+    list.add("b", makeTask("b", 5, 2));
+    log.writeToTable(list, nullptr, {1, 0, 1});
+    ASSERT_EQ(log.nameCount(), names + 2);
+    log.cutBack(rows, names);
+    EXPECT_EQ(log.rowCount(), rows);
+    EXPECT_EQ(log.nameCount(), names);
+    EXPECT_THROW(log.cell(0, rows), std::exception);
+    list.taskAt(0)->name = "a";
+    log.writeToTable(list, list.taskAt(1).get(), {1, 0, 2});
+    EXPECT_EQ(rowOf(log, rows), (Row {"a", "1", "Готов", "01:00:02"}));
+    EXPECT_EQ(rowOf(log, rows + 1), (Row {"b", "2", "Выполняется", "01:00:02"}));
+    EXPECT_EQ(log.nameCount(), names + 1);
+    EXPECT_EQ(log.nameAt(names), "b");
+}
+
 } // namespace

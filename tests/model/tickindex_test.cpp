@@ -97,4 +97,38 @@ TEST(TickIndexSize, ARunOfEqualTicksIsOneEntry)
     EXPECT_EQ(index.tickOfRow(1 + 99999 * 3 + 2), 100000);
 }
 
+// Cut back at every tick of runs of 2, 0 and 5 rows a tick, the index
+// answers as one that was given only those ticks, and goes on from there.
+TEST(TickIndexTruncate, AnswersAsTheIndexOfTheTicksKept)
+{
+    const std::vector<int> rows {2, 2, 2, 0, 0, 5, 5, 2, 2};
+    for (int kept = 0; kept <= static_cast<int>(rows.size()); ++kept) {
+        TTickIndex cut;
+        TTickIndex plain;
+        int firstRow = 1;
+        for (int tick = 0; tick < static_cast<int>(rows.size()); ++tick) {
+            cut.reserveNext();
+            cut.append(firstRow, rows[static_cast<std::size_t>(tick)]);
+            if (tick < kept) {
+                plain.reserveNext();
+                plain.append(firstRow, rows[static_cast<std::size_t>(tick)]);
+            }
+            firstRow += rows[static_cast<std::size_t>(tick)];
+        }
+        cut.truncate(kept);
+        for (TTickIndex* index : {&cut, &plain}) {
+            index->reserveNext();
+            index->append(40, 3);
+        }
+        ASSERT_EQ(cut.ticks(), plain.ticks()) << kept;
+        EXPECT_EQ(cut.runs(), plain.runs()) << kept;
+        for (int tick = 1; tick <= plain.ticks(); ++tick) {
+            EXPECT_EQ(cut.firstRowOfTick(tick), plain.firstRowOfTick(tick)) << kept << " " << tick;
+            EXPECT_EQ(cut.rowsOfTick(tick), plain.rowsOfTick(tick)) << kept << " " << tick;
+        }
+        for (int row = 0; row < 45; ++row)
+            EXPECT_EQ(cut.tickOfRow(row), plain.tickOfRow(row)) << kept << " " << row;
+    }
+}
+
 } // namespace

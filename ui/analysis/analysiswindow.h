@@ -89,6 +89,9 @@ private:
     void applied(const TSession& session, const TCommand& command) override;
     void failed(const TSession&, const TCommand&, std::string_view) override { }
     void sessionReset(const TSession& session) override;
+    // The views read the run from the model, so a return to an earlier
+    // moment needs nothing of them but to start over.
+    bool keepsRunState() const override { return false; }
     void createViews();
     QTableView* createStatisticsView();
     void selectRowsOfTicks(int firstTick, int lastTick);
