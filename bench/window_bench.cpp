@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -137,20 +138,91 @@ int ticksLogged(TForm1& form, int tasks)
     return (form.scheduler().log().rowCount() - 1) / tasks;
 }
 
+int sustainedRunMs()
+{
+    return qEnvironmentVariableIsSet("SCHEDULER_BENCH_BRIEF") ? 200 : 10000;
+}
+
+// How long each repaint of a window takes (its update request: every
+// widget of it painted and the backing store flushed), the worst and the
+// median, in milliseconds.
+class TRepaintTimer : public QObject {
+public:
+    explicit TRepaintTimer(QWidget* window) : window_(window) { window_->installEventFilter(this); }
+    ~TRepaintTimer() override { window_->removeEventFilter(this); }
+    double worstMs() const { return samples_.empty() ? 0 : *std::ranges::max_element(samples_); }
+    double medianMs()
+    {
+        if (samples_.empty())
+            return 0;
+        std::ranges::nth_element(samples_, samples_.begin() + static_cast<std::ptrdiff_t>(samples_.size() / 2));
+        return samples_[samples_.size() / 2];
+    }
+
+protected:
+    // The request is handed on from here once, so that its whole handling is timed.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_ || event->type() != QEvent::UpdateRequest || inside_)
+            return false;
+        inside_ = true;
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::sendEvent(watched, event);
+        samples_.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        inside_ = false;
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    bool inside_ = false;
+    std::vector<double> samples_;
+};
+
 void sustainedRateWithTenTasks(TSecondWindow analysisOpen)
 {
     auto form = shownForm(10);
     openAnalysis(*form, analysisOpen);
     setInterval(*form, 1);
+    std::unique_ptr<TRepaintTimer> repaints;
+    if (analysisOpen != TSecondWindow::closed)
+        repaints = std::make_unique<TRepaintTimer>(form->analysisWindow());
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     form->dispatch([&] { form->btnStartClick(); });
-    runEventLoopFor(qEnvironmentVariableIsSet("SCHEDULER_BENCH_BRIEF") ? 200 : 10000);
+    runEventLoopFor(sustainedRunMs());
     const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const std::string suffix = withAnalysis(analysisOpen);
     figure(("ticks_per_second_10_tasks" + suffix).c_str(), ticksLogged(*form, 10) / seconds);
     figure(("cpu_share_10_tasks" + suffix).c_str(), (cpuSeconds() - cpuBefore) / seconds);
+    if (repaints) {
+        figure(("repaint_worst_ms_10_tasks" + suffix).c_str(), repaints->worstMs());
+        figure(("repaint_median_ms_10_tasks" + suffix).c_str(), repaints->medianMs());
+    }
+}
+
+// The floor of the CPU share above: a bare window on the same platform
+// whose label counts at 60 Hz, each count painted.
+void countingLabelAtSixtyHertz()
+{
+    QLabel label(QStringLiteral("0"));
+    label.resize(200, 40);
+    label.show();
+    waitUntilShown(&label);
+    int count = 0;
+    QTimer counter;
+    counter.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&counter, &QTimer::timeout, &label, [&] { label.setNum(++count); });
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    counter.start(1000 / 60);
+    runEventLoopFor(sustainedRunMs());
+    const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    figure("cpu_share_counting_label_60_hz", (cpuSeconds() - cpuBefore) / seconds);
+    figure("counts_per_second_counting_label", count / seconds);
 }
 
 // Each timeout performs the ticks due since the last one, so the rate is
@@ -823,12 +895,19 @@ int main(int argc, char* argv[])
     applyClassicStyle(application);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     auto wanted = [&](const char* part) { return only.isEmpty() || only == QString::fromUtf8(part); };
+    if (wanted("rate10"))
+        countingLabelAtSixtyHertz();
     for (const TSecondWindow analysisOpen : {TSecondWindow::closed, TSecondWindow::open, TSecondWindow::comparison}) {
         if (wanted("rate10"))
             sustainedRateWithTenTasks(analysisOpen);
         if (wanted("rate1000"))
             rateWithThousandTasksUntilFull(analysisOpen);
     }
+    // One of the runs above alone, to be profiled.
+    if (only == QStringLiteral("rate10_analysis"))
+        sustainedRateWithTenTasks(TSecondWindow::open);
+    if (only == QStringLiteral("rate10_comparison"))
+        sustainedRateWithTenTasks(TSecondWindow::comparison);
     if (wanted("analysis")) {
         analysisRepaints();
         for (const int tasks : {1, 10})

@@ -338,6 +338,44 @@ def analysis_figures(f):
           f"{f['tableview_tick_refresh_ms_full_log']:.3f} ms)")
 
 
+def load_average():
+    with open("/proc/loadavg") as loadavg:
+        return " ".join(loadavg.read().split()[:3])
+
+
+def analysis_cpu_figures(rounds=int(os.environ.get("SCHEDULER_BENCH_ROUNDS", "5"))):
+    """The analysis window's CPU at 1 ms ticks of 10 tasks next to the same run with it closed and
+    to a bare window counting at 60 Hz, each round measuring all of them; medians over the rounds."""
+    names = ["cpu_share_counting_label_60_hz", "cpu_share_10_tasks", "cpu_share_10_tasks_analysis",
+             "cpu_share_10_tasks_comparison", "ticks_per_second_10_tasks_analysis",
+             "ticks_per_second_10_tasks_comparison", "repaint_worst_ms_10_tasks_analysis",
+             "repaint_worst_ms_10_tasks_comparison", "repaint_median_ms_10_tasks_analysis"]
+    samples = {name: [] for name in names}
+    for round_ in range(rounds):
+        load = load_average()
+        out = subprocess.run([f"{build}/bench/window_bench", "rate10"], check=True, capture_output=True,
+                             text=True, env=env).stdout
+        f = {parts[1]: float(parts[2]) for parts in map(str.split, out.splitlines()) if parts[:1] == ["figure"]}
+        for name in names:
+            samples[name].append(f[name])
+        print(f"info  round {round_ + 1} of {rounds} (load average {load}): CPU share "
+              f"{f['cpu_share_10_tasks_analysis']:.3f} open, {f['cpu_share_10_tasks_comparison']:.3f} with "
+              f"Сравнение, {f['cpu_share_10_tasks']:.3f} closed, {f['cpu_share_counting_label_60_hz']:.3f} "
+              f"counter window", flush=True)
+    m = {name: statistics.median(values) for name, values in samples.items()}
+    floor, closed, shown = m["cpu_share_counting_label_60_hz"], m["cpu_share_10_tasks"], m["cpu_share_10_tasks_analysis"]
+    print(f"info  medians of {rounds}: analysis window open {shown:.3f} core, closed {closed:.3f}, a bare window "
+          f"counting at 60 Hz {floor:.3f} (open/closed {shown / closed:.2f}, open/counter {shown / floor:.2f}); "
+          f"Сравнение shown {m['cpu_share_10_tasks_comparison']:.3f}")
+    record(f"CPU share, 1 ms, 10 tasks, analysis window open (median of {rounds})", shown, "<=", 0.1, " core")
+    for page, suffix in (("analysis window open", "analysis"), ("Сравнение shown", "comparison")):
+        record(f"tick rate meanwhile, {page} (median of {rounds})", m[f"ticks_per_second_10_tasks_{suffix}"],
+               ">=", 990, " /s")
+        record(f"slowest repaint of the analysis window meanwhile, {page} (median of {rounds})",
+               m[f"repaint_worst_ms_10_tasks_{suffix}"], "<=", 16, " ms")
+    print(f"info  median repaint of the analysis window meanwhile: {m['repaint_median_ms_10_tasks_analysis']:.3f} ms")
+
+
 def accessible_batch():
     out = subprocess.run([on_bus, f"{build}/bench/window_bench", "batch"], check=True, capture_output=True,
                          text=True).stdout
@@ -422,6 +460,7 @@ class_check_figures()
 replay_memory_figures()
 replay_floor_figures()
 series = window_figures()
+analysis_cpu_figures()
 startup_figures()
 undo_and_keystroke_figures()
 write_series(series)

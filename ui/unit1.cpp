@@ -5,6 +5,7 @@
 #include "button.h"
 #include "errorreport.h"
 #include "listbox.h"
+#include "memoryreserve.h"
 #include "modelerror.h"
 #include "qtext.h"
 #include "runannouncer.h"
@@ -197,6 +198,11 @@ void TForm1::runHandler(void (*call)(void*), void* handler) noexcept
     std::exception_ptr failure;
     try {
         call(handler);
+    } catch (const std::bad_alloc&) {
+        // Before the window is brought up to date: Qt's painting and text
+        // code does not survive an allocation that fails.
+        memory_reserve::release();
+        failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }

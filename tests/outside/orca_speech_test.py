@@ -18,6 +18,7 @@ import tempfile
 import pyatspi
 
 from atspi_client import add_task, application, check, named, wait_for
+from orca_listener import OrcaListener, key, print_end
 
 program = sys.argv[1]
 if shutil.which("orca") is None:
@@ -28,72 +29,10 @@ if shutil.which("orca") is None:
     sys.exit(77)
 
 here = os.path.dirname(os.path.abspath(__file__))
-home = tempfile.mkdtemp(prefix="orca-speech-")
-SPEECH = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - SPEECH OUTPUT: '(.*)' ?\{.*\}$")
 TASKS = [f"Задача{i}" for i in range(10)]
 # The program lets one announcement through every 500 ms by its own clock;
 # the bus may bring two a little closer than that, never much.
 CLOSEST = 0.4
-# Orca opens its debug log for writing with Python's default buffer; opened
-# line by line instead, the log shows each utterance as it is made.
-LINE_BUFFERED_ORCA = """
-import builtins, runpy, sys
-log = sys.argv[sys.argv.index("--debug-file") + 1]
-plain_open = builtins.open
-def open(file, mode="r", *rest, **options):
-    if file == log and "w" in mode:
-        return plain_open(file, mode, 1)
-    return plain_open(file, mode, *rest, **options)
-builtins.open = open
-sys.argv[0] = "orca"
-runpy.run_path("/usr/bin/orca", run_name="__main__")
-"""
-
-
-def private_speech_setup():
-    """Orca, speech-dispatcher and libao read their settings from here."""
-    os.environ.update(HOME=home, XDG_CONFIG_HOME=f"{home}/config")
-    with open(f"{home}/.libao", "w", encoding="utf-8") as libao:
-        libao.write("default_driver=null\n")
-    os.makedirs(f"{home}/config/speech-dispatcher")
-    with open(f"{home}/config/speech-dispatcher/speechd.conf", "w", encoding="utf-8") as conf:
-        conf.write('AudioOutputMethod "libao"\nAddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n')
-
-
-def key_echo(text):
-    return re.fullmatch(r"(left |right )?(tab|shift|space|return|control) ", text) is not None
-
-
-class Speech:
-    """What Orca has said so far, in order, key echo left out, read from its
-    log as it grows."""
-
-    def __init__(self, path):
-        self.path, self.read, self.rest, self.said = path, 0, "", []
-
-    def poll(self):
-        if os.path.exists(self.path):
-            with open(self.path, encoding="utf-8", errors="replace") as log:
-                log.seek(self.read)
-                text = log.read()
-                self.read = log.tell()
-            lines = (self.rest + text).split("\n")
-            self.rest = lines.pop()
-            for line in lines:
-                found = SPEECH.match(line)
-                if found and not key_echo(found[1]):
-                    self.said.append(found[1])
-        return self.said
-
-    def mark(self):
-        return len(self.poll())
-
-    def since(self, mark):
-        return self.poll()[mark:]
-
-    def wait(self, what, mark, wanted, seconds=20):
-        """Waits until an utterance after `mark` satisfies `wanted`."""
-        return wait_for(f"Orca to say {what}", lambda: [t for t in self.since(mark) if wanted(t)], seconds=seconds)
 
 
 class Events:
@@ -116,10 +55,6 @@ class Events:
         return [(moment, value) for moment, kind, role, name, value in self.all()
                 if role == "spin button" and name == box and kind.startswith(
                     ("object:property-change:accessible-value", "object:value-changed"))]
-
-
-def key(name):
-    subprocess.run(["xdotool", "key", name], check=True, timeout=30)
 
 
 def focused(node):
@@ -177,6 +112,10 @@ def run_at_one_millisecond(speech, events, window):
              seconds=30)
     numbers = [text for text in speech.wait("a change of the read-only box", mark, lambda text: text.isdigit())]
     wait_for("five announcements", lambda: len(events.shown_notifications()) >= 5, seconds=30)
+    # Orca speaks them later than the bus brings them on a loaded machine.
+    wait_for("Orca to say three of the run's choices",
+             lambda: len([text for text in speech.poll() if text.startswith("notification Выполняется")]) >= 3,
+             seconds=60)
     return numbers
 
 
@@ -221,66 +160,32 @@ def sideways_in_the_grid(speech, window):
     return mark
 
 
-private_speech_setup()
-log = f"{home}/orca.log"
-speech = Speech(log)  # replaced by the one of the Orca that starts
-events = Events(f"{home}/events")
-orca_errors = open(f"{home}/orca.output", "w")
-recorder_errors = open(f"{home}/recorder.stderr", "w")
-
-
-def other_orcas():
-    """Orca refuses to start while another process named orca of the same
-    user is there (ended but not yet reaped ones too), on any display."""
-    others = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/comm") as comm, open(f"/proc/{pid}/status") as status:
-                name, uids = comm.read().strip(), [line.split()[1] for line in status if line.startswith("Uid:")]
-        except OSError:  # ended meanwhile
-            continue
-        if name == "orca" and uids == [str(os.getuid())]:
-            others.append(pid)
-    return others
+listener = OrcaListener()
+events = Events(f"{listener.home}/events")
+recorder_errors = open(f"{listener.home}/recorder.stderr", "w")
+errors = tempfile.NamedTemporaryFile(prefix="scheduler-stderr-")
 
 
 def print_helpers_output():
-    """What Orca and the recorder said on their own outputs, for a failure."""
-    for name in ("orca.output", "recorder.stderr"):
-        with open(f"{home}/{name}", encoding="utf-8", errors="replace") as said:
-            print(f"{name} (its end):", said.read()[-3000:], sep="\n", flush=True)
+    """What Orca said, Orca's own outputs, the recorder's and the program's, for a failure."""
+    listener.report()
+    print_end("the recorder's standard error", recorder_errors.name)
+    errors.flush()
+    print_end("the program's standard error", errors.name)
 
 
-def start_orca():
-    """Orca, once it says it is on; started again when another Orca of the
-    user came up between the look for one and the start, and ours gave way."""
-    for _ in range(5):
-        wait_for("no other Orca of this user running", lambda: not other_orcas(), seconds=180)
-        speech = Speech(log)
-        orca = subprocess.Popen([sys.executable, "-c", LINE_BUFFERED_ORCA, "--debug-file", log, "-u", f"{home}/orca"],
-                                stdout=orca_errors, stderr=subprocess.STDOUT)
-        try:
-            wait_for("Orca to say that it is on, or to end", lambda: orca.poll() is not None or
-                     "Screen reader on." in speech.poll(), seconds=60)
-        except AssertionError:
-            orca.kill()
-            orca.wait()
-            raise
-        if orca.poll() is None:
-            return orca, speech
-    raise AssertionError("Orca would not start: another Orca of this user kept coming up")
-
-
-orca = running = recorder = None
+running = recorder = None
 passed = False
 try:
-    orca, speech = start_orca()
-    running = subprocess.Popen([program])
-    app = wait_for("the program on the accessibility bus", application)
-    window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий"))
+    listener.start()
+    speech = listener.speech
+    running = subprocess.Popen([program], stderr=errors)
+    app = wait_for("the program on the accessibility bus", application, seconds=60)
+    window = wait_for("the window", lambda: named(app, pyatspi.ROLE_DIALOG, "Планировщик заданий"), seconds=60)
     recorder = subprocess.Popen([sys.executable, os.path.join(here, "event_recorder.py"), str(running.pid),
                                  events.path], stderr=recorder_errors)
-    wait_for("the recorder listening", lambda: os.path.exists(events.path) and open(events.path).readline() == "ready\n")
+    wait_for("the recorder listening",
+             lambda: os.path.exists(events.path) and open(events.path).readline() == "ready\n", seconds=60)
     windows = subprocess.run(["xdotool", "search", "--sync", "--pid", str(running.pid)], check=True,
                              capture_output=True, text=True).stdout.split()
     for window_id in windows:
@@ -293,7 +198,7 @@ try:
     right = sideways_in_the_grid(speech, window)
     passed = True
 finally:
-    for process in (recorder, running, orca):
+    for process in (recorder, running):
         if process is not None:
             process.terminate()
             try:
@@ -301,6 +206,7 @@ finally:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+    listener.stop()
     if not passed:
         print_helpers_output()
 passed = False
@@ -309,13 +215,9 @@ try:
             if not text.startswith("notification ") and text != "Screen reader off."]
     check(len(said) == 1 and said[0].startswith("Статус column header "),
           f"Right in the grid speaks the column header first ({said})")
-    with open(log, encoding="utf-8", errors="replace") as text:
-        check("DELUGE" not in text.read(), "Orca's event queue never floods")
+    check("DELUGE" not in listener.log_text(), "Orca's event queue never floods")
     passed = True
 finally:
     if not passed:
         print_helpers_output()
-    if os.environ.get("KEEP_ORCA_LOG"):
-        print("Orca's log:", log)
-    else:
-        shutil.rmtree(home, ignore_errors=True)
+    listener.clean_up()

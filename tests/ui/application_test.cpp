@@ -4,11 +4,23 @@
 #include "errorreport.h"
 #include "memoryreserve.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <QTest>
 #include <QThread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SCHEDULER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCHEDULER_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -28,6 +40,30 @@ public:
 QEvent failingEvent()
 {
     return QEvent(QEvent::User);
+}
+
+// The process's address space in use, in bytes (the first field of statm, in pages).
+rlim_t addressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(0).toULongLong() * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Whether the reserve is set aside again with the address space limited to
+// what is in use now and `room` bytes more; the limit is lifted again after.
+bool refilledWithRoomOf(rlim_t room)
+{
+    rlimit before {};
+    getrlimit(RLIMIT_AS, &before);
+    rlimit tight = before;
+    tight.rlim_cur = addressSpaceInUse() + room;
+    if (setrlimit(RLIMIT_AS, &tight) != 0)
+        return false;
+    const bool refilled = memory_reserve::refill();
+    setrlimit(RLIMIT_AS, &before);
+    return refilled;
 }
 
 } // namespace
@@ -96,6 +132,22 @@ private slots:
         QEvent later = failingEvent();
         QCoreApplication::sendEvent(&receiver, &later);
         QCOMPARE(shown_.size(), 1);
+    }
+
+    // Set aside again only with as much again left free for Qt: taking the
+    // last of the memory for it would leave the window painting at the
+    // edge, where Qt's text code dereferences what it did not get.
+    void theReserveIsSetAsideAgainOnlyWithRoomLeftBesideIt()
+    {
+#ifdef SCHEDULER_ADDRESS_SANITIZER
+        QSKIP("the sanitizer maps memory of its own under the limit");
+#endif
+        const rlim_t reserve = memory_reserve::size();
+        QVERIFY(memory_reserve::release());
+        QVERIFY(!refilledWithRoomOf(reserve + reserve / 2));
+        QVERIFY(!memory_reserve::held());
+        QVERIFY(refilledWithRoomOf(3 * reserve));
+        QVERIFY(memory_reserve::held());
     }
 
     // A thread of Qt's own cannot show a box: the window's thread shows it.

@@ -3,16 +3,22 @@
 #include "errorreport.h"
 #include "failingallocator.h"
 #include "formstyle.h"
+#include "listbox.h"
+#include "memoryreserve.h"
 #include "scheduler.h"
+#include "tasklistmodel.h"
 #include "ticker.h"
 #include "unit1.h"
 
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <optional>
 #include <unistd.h>
 
 using failing_allocator::TFailingScope;
@@ -77,6 +83,7 @@ private slots:
     {
         form_.reset();
         TErrorReport::answerWith({});
+        memory_reserve::refill();
     }
 
     void aTickWithoutMemoryChangesNothingStopsTheTicksAndIsReported()
@@ -113,6 +120,25 @@ private slots:
             TFailingScope noMemory(0);
             ::operator delete(::operator new(64));
         });
+        QCOMPARE(shown_, QStringList {QStringLiteral("Недостаточно памяти: действие не выполнено.")});
+    }
+
+    // What brings the window up to date after an action that ran out of
+    // memory runs with the reserve given back: Qt's painting and text code
+    // does not survive an allocation that fails.
+    void theReserveIsGivenBackBeforeTheWindowIsBroughtUpToDate()
+    {
+        const auto* list = form_->findChild<TListBox*>(QStringLiteral("listTasks"));
+        QVERIFY(list);
+        std::optional<bool> heldWhileShown;
+        connect(list->model(), &QAbstractItemModel::rowsInserted, this,
+            [&heldWhileShown] { heldWhileShown = memory_reserve::held(); });
+        QVERIFY(memory_reserve::held());
+        form_->dispatch([this] {
+            form_->session().addTask("C", 5, 30);
+            throw std::bad_alloc();
+        });
+        QCOMPARE(heldWhileShown, std::optional<bool>(false));
         QCOMPARE(shown_, QStringList {QStringLiteral("Недостаточно памяти: действие не выполнено.")});
     }
 

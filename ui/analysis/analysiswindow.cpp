@@ -80,6 +80,10 @@ void TAnalysisWindow::createViews()
     if (comparison_) {
         comparisonPage_ = new TComparisonPage(log, statistics_, *comparison_, history_);
         tabs_->addTab(comparisonPage_, QStringLiteral("Сравнение"));
+        connect(tabs_, &QTabWidget::currentChanged, this, [this](int) {
+            if (tabs_->currentWidget() == comparisonPage_)
+                comparisonPage_->refresh();
+        });
     }
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(timeline_);
@@ -144,7 +148,9 @@ void TAnalysisWindow::refresh()
     timeline_->refresh();
     logView_->refresh();
     statisticsModel_->refresh();
-    if (comparisonPage_)
+    // Hidden, the page takes up the run when it is shown: each new tick is
+    // a column of its timeline, which costs the view and its header.
+    if (comparisonPage_ && tabs_->currentWidget() == comparisonPage_)
         comparisonPage_->refresh();
 }
 

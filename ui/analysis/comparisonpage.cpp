@@ -3,6 +3,8 @@
 #include "comparisonmodel.h"
 #include "comparisontimelinemodel.h"
 #include "quietscrolling.h"
+#include "steadyscrollbar.h"
+#include "textpixmaps.h"
 
 #include "comparison.h"
 #include "mlfqoptions.h"
@@ -40,7 +42,8 @@ void fixSections(QTableView& view)
 
 // A timeline cell is a fill and a letter: painted as that, not through the
 // text layout of the styled delegate, which at every frame of a fast run
-// (a column of cells in view per tick) took most of the page's time.
+// (a column of cells in view per tick) took most of the page's time; the
+// letter on its fill is drawn once and copied after.
 class TStatusCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -50,12 +53,51 @@ public:
         const QVariant fill = index.data(Qt::BackgroundRole);
         if (!fill.isValid())
             return;
-        painter->fillRect(option.rect, fill.value<QBrush>());
-        painter->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
-        painter->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+        const QColor ink = index.data(Qt::ForegroundRole).value<QBrush>().color();
+        texts_.prepare(*painter);
+        texts_.draw(*painter, option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString(), ink,
+            fill.value<QBrush>().color());
+        painter->setPen(ink);
         if (option.state & QStyle::State_HasFocus)
             painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     }
+
+private:
+    mutable TTextPixmaps texts_ {64 * 1024}; // letters and levels, a cell each
+};
+
+// The ticks' header: Qt's measures up to 200 of its sections' texts for its
+// size hint whenever sections are added, which a run does at every frame.
+// Its sections are numbers in one font, all as high: the height is
+// measured once (again after a change of font or style), the width is the
+// newest tick's section.
+class TTickHeader : public QHeaderView {
+public:
+    explicit TTickHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (count() == 0)
+            return QHeaderView::sizeHint();
+        if (height_ < 0)
+            height_ = QHeaderView::sizeHint().height();
+        return {sectionSizeFromContents(count() - 1).width(), height_};
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            height_ = -1;
+        return QHeaderView::event(event);
+    }
+
+private:
+    mutable int height_ = -1;
 };
 
 QString listText(const std::vector<int>& list)
@@ -207,6 +249,9 @@ QTableView* TComparisonPage::createTimeline()
     auto* view = new QTableView;
     view->setObjectName(QStringLiteral("comparisonTimeline"));
     view->setAccessibleName(QStringLiteral("Диаграммы правила и выбранного алгоритма"));
+    view->setHorizontalHeader(new TTickHeader(view));
+    view->setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
+    view->setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
     view->setModel(timelineModel_);
     view->setShowGrid(false);
     view->setItemDelegate(new TStatusCellDelegate(view));

@@ -4,6 +4,7 @@
 #include "logtablemodel.h"
 #include "qtext.h"
 #include "quietscrolling.h"
+#include "steadyscrollbar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -38,7 +40,12 @@ TLogView::TLogView(TLogTableModel& model, QWidget* parent) : TPaintedView(parent
 {
     setObjectName(QStringLiteral("logView"));
     setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
     viewport()->setAutoFillBackground(false);
+    // Every paint fills what it repaints, so that following the run can
+    // move the rows it has and paint the new ones alone.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     quietScrolling_ = std::make_unique<TQuietScrolling>(std::vector {verticalScrollBar(), horizontalScrollBar()});
     rowHeight_ = fontMetrics().height() + 6;
     startOver();
@@ -124,13 +131,20 @@ void TLogView::refresh()
     const int firstNew = rowCount();
     if (!model_.refresh())
         return;
+    const auto widthsBefore = widths_;
     widenForNewTexts();
     quietScrolling_->update([&] {
         updateScrollBars();
         if (following)
             verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     });
-    viewport()->update();
+    if (widths_ != widthsBefore)
+        viewport()->update();
+    else {
+        // The new rows, and the room under the last one they may take.
+        const int top = std::max(headerHeight(), headerHeight() + (firstNew - topRow()) * rowHeight_);
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+    }
     announceRows(this, true, firstNew, rowCount() - 1);
 }
 
@@ -152,6 +166,42 @@ void TLogView::resizeEvent(QResizeEvent* event)
     TPaintedView::resizeEvent(event);
     if (following)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+// Up and down, the rows move under the header that stays, and the rows
+// that come into view are painted.
+void TLogView::scrollContentsBy(int dx, int dy)
+{
+    if (dx != 0) {
+        viewport()->update();
+        return;
+    }
+    const QRect rows = rowsArea();
+    const int moved = dy * rowHeight_;
+    // Qt repaints the whole viewport, header and all, for a move past its height.
+    if (std::abs(moved) >= rows.height()) {
+        viewport()->update(rows);
+        return;
+    }
+    viewport()->scroll(0, moved, rows);
+    if (moved < 0)
+        viewport()->update(QRect(0, rows.bottom() + 1 + moved - rowHeight_, rows.width(), rowHeight_ - moved));
+    else
+        viewport()->update(QRect(0, rows.top(), rows.width(), moved + rowHeight_));
+}
+
+QRect TLogView::rowsArea() const
+{
+    return {0, headerHeight(), viewport()->width(), viewport()->height() - headerHeight()};
+}
+
+void TLogView::changeEvent(QEvent* event)
+{
+    TPaintedView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        texts_.clear();
+        viewport()->update();
+    }
 }
 
 QRect TLogView::cellRect(int row, int column) const
@@ -180,15 +230,25 @@ int TLogView::rowAt(int y) const
     return row < rowCount() ? row : -1;
 }
 
-void TLogView::paintEvent(QPaintEvent*)
+// The rows that the rectangles to repaint cross, and the header if they
+// reach it; the painter clips each to what is repainted.
+void TLogView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
-    const QFontMetrics metrics = fontMetrics();
-    const int last = std::min(rowCount() - 1, topRow() + fullyVisibleRows());
-    for (int row = topRow(); row <= last; ++row)
-        paintRow(painter, metrics, row);
-    paintHeader(painter);
+    texts_.prepare(painter);
+    const QRect area = event->region().boundingRect();
+    painter.setClipRegion(event->region());
+    const int first = topRow() + std::max(0, area.top() - headerHeight()) / rowHeight_;
+    const int last = std::min({rowCount() - 1, topRow() + fullyVisibleRows(),
+        topRow() + std::max(0, area.bottom() - headerHeight()) / rowHeight_});
+    // Below the rows: each row fills its own line, the header its own.
+    const int rowsEnd = headerHeight() + (std::max(last, first - 1) - topRow() + 1) * rowHeight_;
+    painter.fillRect(
+        area & QRect(0, rowsEnd, viewport()->width(), viewport()->height()), palette().color(QPalette::Base));
+    for (int row = first; row <= last; ++row)
+        paintRow(painter, row);
+    if (area.top() < headerHeight())
+        paintHeader(painter);
 }
 
 void TLogView::paintHeader(QPainter& painter)
@@ -207,15 +267,18 @@ void TLogView::paintHeader(QPainter& painter)
     }
 }
 
-void TLogView::paintRow(QPainter& painter, const QFontMetrics& metrics, int row)
+// A cell's text is drawn from its pixmap: most of the texts in view (the
+// names, priorities, status words, the tick of a tick's rows) repeat.
+void TLogView::paintRow(QPainter& painter, int row)
 {
     const auto [first, last] = selection();
     const bool selected = row >= first && row <= last;
     const QRect line(0, headerHeight() + (row - topRow()) * rowHeight_, viewport()->width(), rowHeight_);
-    painter.fillRect(line,
-        palette().color(selected ? QPalette::Highlight
-                : row % 2        ? QPalette::AlternateBase
-                                 : QPalette::Base));
+    const QColor background = palette().color(selected ? QPalette::Highlight
+            : row % 2                                  ? QPalette::AlternateBase
+                                                       : QPalette::Base);
+    const QColor pen = palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
+    painter.fillRect(line, background);
     for (int column = 0; column < columnCount; ++column) {
         const QRect rect = cellRect(row, column);
         if (!rect.isValid())
@@ -224,12 +287,10 @@ void TLogView::paintRow(QPainter& painter, const QFontMetrics& metrics, int row)
             const QRect swatch(rect.left() + textMargin, rect.center().y() - swatchSize / 2, swatchSize, swatchSize);
             painter.fillRect(swatch, model_.statusColour(row));
         }
-        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
         const Qt::Alignment alignment
             = (TLogTableModel::alignedRight(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        const QRect text = textRect(row, column);
-        painter.drawText(text, alignment,
-            metrics.elidedText(shownPart(model_.text(row, column), 200), Qt::ElideRight, text.width()));
+        texts_.draw(painter, textRect(row, column), static_cast<int>(alignment),
+            shownPart(model_.text(row, column), 200), pen, background, true);
     }
     if (row == current_ && hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));

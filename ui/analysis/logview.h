@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paintedview.h"
+#include "textpixmaps.h"
 
 #include <array>
 #include <memory>
@@ -66,6 +67,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -82,7 +85,8 @@ private:
     void moveCurrent(int row, bool extend);
     void scrollToRow(int row);
     void paintHeader(QPainter& painter);
-    void paintRow(QPainter& painter, const QFontMetrics& metrics, int row);
+    void paintRow(QPainter& painter, int row);
+    QRect rowsArea() const;
     void moveCurrentColumn(int column);
 
     TLogTableModel& model_;
@@ -93,4 +97,8 @@ private:
     int current_ = -1;
     int currentColumn_ = 0;
     std::unique_ptr<TQuietScrolling> quietScrolling_;
+    // The names in view on both backgrounds (up to about 30 KB each), and
+    // the numbers and times of the newest ticks (about 5 KB each), which a
+    // frame at 1 ms ticks makes about ten of.
+    TTextPixmaps texts_ {1024 * 1024};
 };

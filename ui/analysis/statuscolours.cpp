@@ -1,7 +1,9 @@
 #include "statuscolours.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -37,7 +39,9 @@ double contrastRatio(const QColor& first, const QColor& second)
     return a > b ? a / b : b / a;
 }
 
-TStatusColours statusColours(TTaskStatus status, const QColor& background)
+namespace {
+
+TStatusColours colours(TTaskStatus status, const QColor& background)
 {
     const bool light = contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white);
     QColor fill = designedFill(status, light);
@@ -49,4 +53,20 @@ TStatusColours statusColours(TTaskStatus status, const QColor& background)
     const QColor ink
         = contrastRatio(fill, Qt::black) >= contrastRatio(fill, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
     return {QColor(fill.rgb()), ink}; // in the 8 bits a channel that it is painted in
+}
+
+} // namespace
+
+// Worked out once for each background: the views ask for every cell and
+// row they paint, and the search above takes powers at each step.
+TStatusColours statusColours(TTaskStatus status, const QColor& background)
+{
+    thread_local std::optional<QColor> lastBackground;
+    thread_local std::array<TStatusColours, 3> lastColours;
+    if (lastBackground != background) {
+        for (const TTaskStatus each : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready})
+            lastColours[static_cast<std::size_t>(each)] = colours(each, background);
+        lastBackground = background;
+    }
+    return lastColours[static_cast<std::size_t>(status)];
 }

@@ -4,6 +4,7 @@
 #include "qtext.h"
 #include "quietscrolling.h"
 #include "statuscolours.h"
+#include "steadyscrollbar.h"
 #include "taskstatistics.h"
 
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -27,9 +29,15 @@ constexpr int labelPadding = 8;
 constexpr int axisLabelSpacing = 64;
 const QColor newestMarkerColour(0xc0, 0x10, 0x10);
 
-QString letterOf(TTaskStatus status)
+const QString& letterOf(TTaskStatus status)
 {
-    return QString::fromUtf8(statusWord(status)).left(1);
+    static const std::array<QString, 3> letters = [] {
+        std::array<QString, 3> made;
+        for (const TTaskStatus each : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready})
+            made[static_cast<std::size_t>(each)] = QString::fromUtf8(statusWord(each)).left(1);
+        return made;
+    }();
+    return letters[static_cast<std::size_t>(status)];
 }
 
 } // namespace
@@ -43,10 +51,15 @@ TTimelineView::TTimelineView(
 {
     setObjectName(QStringLiteral("timelineView"));
     setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    // Every paint fills what it repaints, so that following the run can
+    // move the pixels it has and paint the new ticks alone.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     quietScrolling_ = std::make_unique<TQuietScrolling>(std::vector {horizontalScrollBar(), verticalScrollBar()});
     startOver();
 }
@@ -119,6 +132,9 @@ void TTimelineView::refresh()
     const bool following = followsNewest();
     const int lanesBefore = lanes_;
     const int bandsBefore = bands();
+    const int ticksBefore = ticks_;
+    const int labelWidthBefore = labelWidth_;
+    const int finishedBefore = finishedAtTick_;
     ticks_ = statistics_.ticks();
     lanes_ = static_cast<int>(statistics_.records().size());
     if (lanes_ != lanesBefore)
@@ -128,8 +144,41 @@ void TTimelineView::refresh()
         updateScrollBars();
         follow(following);
     });
-    viewport()->update();
+    if (lanes_ != lanesBefore || labelWidth_ != labelWidthBefore || finishedAtTick_ != finishedBefore
+        || finishedAtTick_ > 0 || ticks_ < ticksBefore)
+        viewport()->update();
+    else {
+        updateNewTicks(ticksBefore);
+        updateRenamedLabels();
+    }
     announceNewestTick(bandsBefore);
+}
+
+// From the band that was the newest (its marker goes, a band of many ticks
+// may have gained some) to the right edge, the axis over them included.
+void TTimelineView::updateNewTicks(int ticksBefore)
+{
+    if (ticks_ == ticksBefore)
+        return;
+    const int left = std::max(labelWidth_, bandLeft(bandOfTick(ticksBefore)));
+    viewport()->update(QRect(left, 0, viewport()->width() - left, viewport()->height()));
+}
+
+QRect TTimelineView::labelRect(int lane) const
+{
+    return {labelPadding / 2, axisHeight + (lane - firstVisibleLane()) * laneHeight, labelWidth_ - labelPadding,
+        laneHeight};
+}
+
+void TTimelineView::updateRenamedLabels()
+{
+    const auto& records = statistics_.records();
+    const int lastLane = std::min(lanes_ - 1, firstVisibleLane() + visibleLanes());
+    for (int lane = firstVisibleLane(); lane <= lastLane; ++lane) {
+        const auto at = static_cast<std::size_t>(lane);
+        if (at >= shownNames_.size() || shownNames_[at] != records[at].task->name)
+            viewport()->update(0, labelRect(lane).top(), labelWidth_, laneHeight);
+    }
 }
 
 int TTimelineView::tickAllLeft() const
@@ -187,7 +236,9 @@ void TTimelineView::startOver()
     labelWidth_ = narrowestLabel;
     cursorLane_ = 0;
     cursorBand_ = 0;
+    shownNames_.clear();
     refresh();
+    viewport()->update();
 }
 
 // Only the lanes new since the last refresh are measured.
@@ -203,6 +254,42 @@ void TTimelineView::updateScrollBars()
 {
     fitScrollBar(horizontalScrollBar(), bands(), visibleBands());
     fitScrollBar(verticalScrollBar(), lanes_, visibleLanes());
+}
+
+// Sideways, the cells and the axis move and the band that comes into view
+// is painted; the labels stay. A number of the axis whose band went out of
+// view at the left goes with it.
+void TTimelineView::scrollContentsBy(int dx, int dy)
+{
+    if (dy != 0 || finishedAtTick_ > 0) {
+        viewport()->update();
+        return;
+    }
+    const int width = viewport()->width();
+    const int moved = dx * zoom().cellWidth;
+    const QRect cells(labelWidth_, 0, width - labelWidth_, viewport()->height());
+    // Qt repaints the whole viewport, labels and all, for a move past its width.
+    if (std::abs(moved) >= cells.width()) {
+        viewport()->update(cells);
+        return;
+    }
+    viewport()->scroll(moved, 0, cells);
+    viewport()->update(QRect(labelWidth_, 0, widestAxisNumber_ + labelPadding, axisHeight));
+    const int cell = zoom().cellWidth;
+    if (moved < 0)
+        viewport()->update(QRect(width + moved - cell, 0, cell - moved, viewport()->height()));
+    else
+        viewport()->update(QRect(labelWidth_, 0, moved + cell, viewport()->height()));
+}
+
+void TTimelineView::changeEvent(QEvent* event)
+{
+    TPaintedView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        texts_.clear();
+        widestAxisNumber_ = 0;
+        viewport()->update();
+    }
 }
 
 int TTimelineView::bandLeft(int band) const
@@ -250,24 +337,44 @@ QString TTimelineView::describe(int lane, int band) const
             toQString(log_.cell(3, cell.lastRow)));
 }
 
-void TTimelineView::paintEvent(QPaintEvent*)
+// Each rectangle to repaint is painted as the whole view would be there:
+// the same layers in the same order, leaving out what lies outside it.
+void TTimelineView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    texts_.prepare(painter);
+    if (widestAxisNumber_ == 0)
+        widestAxisNumber_ = fontMetrics().horizontalAdvance(QStringLiteral("88888888"));
+    for (const QRect& area : event->region()) {
+        painter.setClipRect(area);
+        paintArea(painter, area);
+    }
+}
+
+void TTimelineView::paintArea(QPainter& painter, const QRect& area)
+{
+    painter.fillRect(area, palette().color(QPalette::Base));
+    const int cell = zoom().cellWidth;
     const int firstBand = firstVisibleBand();
     const int lastBand = std::min(bands() - 1, firstBand + visibleBands());
     const int firstLane = firstVisibleLane();
     const int lastLane = std::min(lanes_ - 1, firstLane + visibleLanes());
-    if (lastLane >= firstLane) {
-        bandCells_.resize(static_cast<std::size_t>(lastLane - firstLane + 1));
-        for (int band = firstBand; band <= lastBand; ++band)
-            paintBand(painter, band, firstLane, bandCells_);
+    const int fromBand = firstBand + std::max(0, area.left() - labelWidth_) / cell;
+    const int toBand = std::min(lastBand, firstBand + std::max(0, area.right() - labelWidth_) / cell);
+    const int fromLane = firstLane + std::max(0, area.top() - axisHeight) / laneHeight;
+    const int toLane = std::min(lastLane, firstLane + std::max(0, area.bottom() - axisHeight) / laneHeight);
+    if (toLane >= fromLane && area.right() >= labelWidth_ && area.bottom() >= axisHeight) {
+        bandCells_.resize(static_cast<std::size_t>(toLane - fromLane + 1));
+        for (int band = fromBand; band <= toBand; ++band)
+            paintBand(painter, band, fromLane, bandCells_);
     }
     paintNewestMarker(painter);
-    paintFinished(painter);
+    paintFinished(painter, area);
     paintCursor(painter);
-    paintLabels(painter, firstLane, lastLane);
-    paintAxis(painter, firstBand, lastBand);
+    if (area.left() < labelWidth_)
+        paintLabels(painter, fromLane, toLane);
+    if (area.top() < axisHeight)
+        paintAxis(painter, area, firstBand, lastBand);
 }
 
 void TTimelineView::paintBand(QPainter& painter, int band, int firstLane, std::span<TTimelineCell> cells)
@@ -280,37 +387,43 @@ void TTimelineView::paintBand(QPainter& painter, int band, int firstLane, std::s
             continue;
         const QRect rect = cellRect(firstLane + static_cast<int>(i), band).adjusted(0, 1, -gap, -1);
         const TStatusColours colours = statusColours(cells[i].status, palette().color(QPalette::Base));
-        painter.fillRect(rect, colours.fill);
-        if (zoom().cellWidth >= letteredWidth) {
-            painter.setPen(colours.ink);
-            painter.drawText(rect, Qt::AlignCenter, letterOf(cells[i].status));
-        }
+        if (zoom().cellWidth >= letteredWidth)
+            texts_.draw(painter, rect, Qt::AlignCenter, letterOf(cells[i].status), colours.ink, colours.fill);
+        else
+            painter.fillRect(rect, colours.fill);
     }
 }
 
+// A label is painted from the name as it was elided last, until the name
+// or the width changes.
 void TTimelineView::paintLabels(QPainter& painter, int firstLane, int lastLane)
 {
-    painter.fillRect(0, 0, labelWidth_, viewport()->height(), palette().color(QPalette::Window));
-    painter.setPen(palette().color(QPalette::WindowText));
+    const QColor window = palette().color(QPalette::Window);
+    painter.fillRect(0, 0, labelWidth_, viewport()->height(), window);
+    const auto& records = statistics_.records();
+    shownNames_.resize(records.size());
     for (int lane = firstLane; lane <= lastLane; ++lane) {
-        const QRect rect(
-            labelPadding / 2, axisHeight + (lane - firstLane) * laneHeight, labelWidth_ - labelPadding, laneHeight);
-        const QString name = fontMetrics().elidedText(shownPart(laneName(lane), 200), Qt::ElideRight, rect.width());
-        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, name);
+        const std::string& name = records[static_cast<std::size_t>(lane)].task->name;
+        shownNames_[static_cast<std::size_t>(lane)] = name;
+        texts_.draw(painter, labelRect(lane), Qt::AlignLeft | Qt::AlignVCenter, shownPart(toQString(name), 200),
+            palette().color(QPalette::WindowText), window, true);
     }
 }
 
-void TTimelineView::paintAxis(QPainter& painter, int firstBand, int lastBand)
+void TTimelineView::paintAxis(QPainter& painter, const QRect& area, int firstBand, int lastBand)
 {
     painter.fillRect(0, 0, viewport()->width(), axisHeight, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(labelPadding / 2, 0, labelWidth_ - labelPadding, axisHeight),
-        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Такт"));
+    if (area.left() < labelWidth_)
+        painter.drawText(QRect(labelPadding / 2, 0, labelWidth_ - labelPadding, axisHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Такт"));
     const int every = std::max(1, (axisLabelSpacing + zoom().cellWidth - 1) / zoom().cellWidth);
     for (int band = firstBand - firstBand % every; band <= lastBand; band += every) {
         if (band < firstBand)
             continue;
         const int x = bandLeft(band);
+        if (x > area.right() || x + widestAxisNumber_ < area.left())
+            continue;
         painter.drawLine(x, axisHeight - 5, x, axisHeight - 1);
         painter.drawText(x + 2, axisHeight - 6, QString::number(ticksOfBand(band).first));
     }
@@ -328,7 +441,7 @@ void TTimelineView::paintNewestMarker(QPainter& painter)
 }
 
 // After the last tick of the run, where the lanes are empty.
-void TTimelineView::paintFinished(QPainter& painter)
+void TTimelineView::paintFinished(QPainter& painter, const QRect& area)
 {
     if (finishedAtTick_ == 0)
         return;
@@ -336,9 +449,11 @@ void TTimelineView::paintFinished(QPainter& painter)
     if (x >= viewport()->width())
         return;
     painter.fillRect(x, axisHeight, 1, viewport()->height() - axisHeight, palette().color(QPalette::Text));
+    const QRect text(std::max(x, labelWidth_) + labelPadding, axisHeight, viewport()->width(), laneHeight);
+    if (!text.intersects(area))
+        return;
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRect(std::max(x, labelWidth_) + labelPadding, axisHeight, viewport()->width(), laneHeight),
-        Qt::AlignLeft | Qt::AlignVCenter, finishedText());
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, finishedText());
 }
 
 // Around the cell, not inside it, so that a narrow cell keeps its colour.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "textpixmaps.h"
 #include "timelinecells.h"
 
 #include "eventthrottle.h"
 #include "paintedview.h"
 
 #include <memory>
+#include <string>
 
 #include <vector>
 
@@ -88,6 +90,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -103,12 +107,17 @@ private:
     void zoomAround(int level, int tick, int x);
     void chooseCursorCell();
     void announceNewestTick(int bandsBefore);
-    void paintAxis(QPainter& painter, int firstBand, int lastBand);
+    void paintArea(QPainter& painter, const QRect& area);
+    void paintAxis(QPainter& painter, const QRect& area, int firstBand, int lastBand);
     void paintLabels(QPainter& painter, int firstLane, int lastLane);
     void paintBand(QPainter& painter, int band, int firstLane, std::span<TTimelineCell> cells);
     void paintNewestMarker(QPainter& painter);
     void paintCursor(QPainter& painter);
-    void paintFinished(QPainter& painter);
+    void paintFinished(QPainter& painter, const QRect& area);
+    QRect labelRect(int lane) const;
+    void updateRenamedLabels();
+    // What a refresh changed in view, repainted alone when it is the new ticks.
+    void updateNewTicks(int ticksBefore);
     int tickAllLeft() const;
     void follow(bool following);
 
@@ -125,6 +134,10 @@ private:
     int cursorLane_ = 0;
     int cursorBand_ = 0;
     mutable std::vector<TTimelineCell> bandCells_;
+    // The letters and the labels in view (a label is about 14 KB).
+    TTextPixmaps texts_ {512 * 1024};
+    std::vector<std::string> shownNames_; // of the lanes, as their labels were last painted
+    int widestAxisNumber_ = 0;
     TThrottledSender newestTickAnnouncer_;
     std::unique_ptr<TQuietScrolling> quietScrolling_;
 };
