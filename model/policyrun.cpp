@@ -376,26 +376,20 @@ bool TPolicyRun::restoreState(const TObserverState& state, TTaskCopies& copies)
     return true;
 }
 
+// Assigned in place, so that a return reuses the blocks of the run it
+// replaces; a failure part way is left to the caller, which starts over.
 void TPolicyRun::copyRunFrom(const TPolicyRun& other, TTaskCopies& copies)
 {
-    std::unique_ptr<TPolicy> policy = other.policy_->clone();
-    std::vector<TPolicyRecord> records = other.records_;
-    for (TPolicyRecord& record : records)
+    policy_ = other.policy_->clone();
+    records_ = other.records_;
+    for (TPolicyRecord& record : records_)
         record.task = copies(record.task);
-    TTaskList list = other.list_.copiedWith(copies);
-    std::vector<TPolicyTask> listed = other.listed_;
-    std::vector<TMirrored> windowLines = other.windowLines_;
-    std::vector<std::pair<int, int>> runnerRuns = other.runnerRuns_;
-    std::vector<TPolicyRunStart> runStarts = other.runStarts_;
-    std::vector<std::pair<int, int>> levelRuns = other.levelRuns_;
-    policy_ = std::move(policy);
-    records_ = std::move(records);
-    list_ = std::move(list);
-    listed_ = std::move(listed);
-    windowLines_ = std::move(windowLines);
-    runnerRuns_ = std::move(runnerRuns);
-    runStarts_ = std::move(runStarts);
-    levelRuns_ = std::move(levelRuns);
+    list_.assignCopiedWith(other.list_, copies);
+    listed_ = other.listed_;
+    windowLines_ = other.windowLines_;
+    runnerRuns_ = other.runnerRuns_;
+    runStarts_ = other.runStarts_;
+    levelRuns_ = other.levelRuns_;
     windowRevision_ = other.windowRevision_;
     running_ = other.running_;
     ticks_ = other.ticks_;

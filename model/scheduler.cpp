@@ -124,15 +124,15 @@ void TScheduler::setShownRemaining(long long value) noexcept
 
 void TScheduler::copyRunFrom(const TScheduler& other, TTaskCopies& copies)
 {
-    TTaskList tasks = other.tasks_.copiedWith(copies);
-    TTaskPtr current = copies(other.currentTask_);
-    TSelection choice {copies(other.lastChoice_.task), other.lastChoice_.reason, copies(other.lastChoice_.runnerUp),
-        other.lastChoice_.unblocked};
-    std::string shownName = other.shownName_;
-    tasks_ = std::move(tasks);
-    currentTask_ = std::move(current);
-    lastChoice_ = std::move(choice);
-    shownName_.swap(shownName);
+    // Assigned in place, reusing this list's blocks; a failure part way is
+    // left to the caller, which starts over.
+    tasks_.assignCopiedWith(other.tasks_, copies);
+    currentTask_ = copies(other.currentTask_);
+    lastChoice_.task = copies(other.lastChoice_.task);
+    lastChoice_.reason = other.lastChoice_.reason;
+    lastChoice_.runnerUp = copies(other.lastChoice_.runnerUp);
+    lastChoice_.unblocked = other.lastChoice_.unblocked;
+    shownName_ = other.shownName_;
     running_ = other.running_;
     shownPriority_ = other.shownPriority_;
     shownRemaining_ = other.shownRemaining_;

@@ -59,6 +59,15 @@ public:
             entry.task = copy(entry.task);
         return list;
     }
+    // The same as `*this = other.copiedWith(copy)`, reusing this list's
+    // blocks (its entries' texts) where they are big enough.
+    template <class Copy> void assignCopiedWith(const TTaskList& other, Copy&& copy)
+    {
+        entries_ = other.entries_;
+        revision_ = other.revision_;
+        for (Entry& entry : entries_)
+            entry.task = copy(entry.task);
+    }
 
     // Gives `task` a new name: every rename of a task goes through here, so
     // that the log can see that no listed name changed without reading them.

@@ -232,7 +232,7 @@ void TUndoHistory::goTo(TSession& session, std::int64_t step)
     if (step >= done_) {
         perform(session, positionAfter(done_), step - done_);
     } else if (const TCheckpoint* checkpoint = checkpointBefore(session, step);
-               checkpoint && restore(session, *checkpoint)) {
+               checkpoint && restoreOrNot(session, *checkpoint)) {
         perform(session, resumeAt(*checkpoint), step - checkpoint->step);
     } else {
         session.reset();
@@ -426,6 +426,17 @@ const TUndoHistory::TCheckpoint* TUndoHistory::checkpointBefore(const TSession& 
         return checkpoint->get();
     }
     return nullptr;
+}
+
+// Restoring assigns in place: out of memory part way, the session starts
+// over from the beginning instead.
+bool TUndoHistory::restoreOrNot(TSession& session, const TCheckpoint& checkpoint) const
+{
+    try {
+        return restore(session, checkpoint);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 // The log is cut back to the moment's rows and the rest copied in; the

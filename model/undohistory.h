@@ -102,6 +102,7 @@ private:
     void clearCheckpoints();
     const TCheckpoint* checkpointBefore(const TSession& session, std::int64_t step) const;
     bool restore(TSession& session, const TCheckpoint& checkpoint) const;
+    bool restoreOrNot(TSession& session, const TCheckpoint& checkpoint) const;
     TPosition resumeAt(const TCheckpoint& checkpoint) const;
 
     std::vector<TEntry> entries_;

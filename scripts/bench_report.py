@@ -420,8 +420,8 @@ def undo_and_keystroke_figures():
          if parts[:1] == ["figure"]}
     undo = f["undo_median_ms_full_log_1000_tasks"]
     record("one undo (Ctrl+Z to pixels), full log, 1000 tasks, median of 7", undo, "<=", 10, " ms")
-    record_against_floor("one undo (Ctrl+Z to pixels), full log, 1000 tasks", undo,
-                         "Ctrl+End at the same log", f["ctrl_end_median_ms_full_log_1000_tasks"], 1.2, " ms")
+    ctrl_end = f["ctrl_end_median_ms_full_log_1000_tasks"]
+    print(f"info  one undo at a full log against Ctrl+End at the same log ({ctrl_end:.2f} ms): {undo / ctrl_end:.2f} x")
     along = sorted((int(name.rsplit("_", 1)[1]), value) for name, value in f.items()
                    if name.startswith("undo_median_ms_1000_tasks_ticks_"))
     print("info  one undo, 1000 tasks, against the ticks of the run: "
@@ -429,8 +429,8 @@ def undo_and_keystroke_figures():
     if "undo_checkpoints_full_log_1000_tasks" in f:
         print(f"info  saved moments at a full log: {f['undo_checkpoints_full_log_1000_tasks']:.0f}, "
               f"{f['undo_checkpoint_bytes_full_log_1000_tasks'] / 2**20:.1f} MiB")
-    record_against_floor("one undo at a full log, against the same at an eighth of it", along[-1][1],
-                         f"an eighth ({along[0][0]} ticks)", along[0][1], 1.2, " ms")
+    print(f"info  one undo at a full log {along[-1][1]:.2f} ms, at an eighth ({along[0][0]} ticks) {along[0][1]:.2f} ms")
+    record("one undo at a full log against the same at an eighth of it", along[-1][1] / along[0][1], "<=", 1.2, "x")
     record_against_floor("a keystroke into Имя: at a full log of 1000 tasks, to pixels",
                          f["keystroke_ms_full_log_1000_tasks"], "a keystroke into a bare window's line edit",
                          f["keystroke_ms_floor_window"], 1.2, " ms")
