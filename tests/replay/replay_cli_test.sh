@@ -66,10 +66,11 @@ limited 60000 "$tool" long.scenario --log long.tsv --chart long.svg --stats long
 [ "$status" -eq 0 ] || fail "400000 ticks in 60 MB: status $status $(cat err)"
 [ "$(wc -l <long.tsv)" -eq 400001 ] && tail -1 long.tsv | grep -q "^400000	A	1	Выполняется	" || fail "the log was cut"
 xmllint --noout long.svg || fail "the chart of 400000 ticks"
-# The log of 400000 ticks needs about 5 MB: at 8000 and 10000 kB the
-# replay's own allocations fail (status 6, its line, no output), from 20000
-# kB it is written whole; between, either, but whole or absent.
-for case in $([ "$sanitized" = 1 ] || echo 8000:6 10000:6 12000:any 16000:any 20000:0 24000:0); do
+# The log of 400000 ticks needs about 5 MB: at 8000 kB the replay's own
+# allocations fail (status 6, its line, no output), from 20000 kB it is
+# written whole; between, either (the statically linked tool, with no
+# shared libraries mapped, writes it whole from 10000 kB), but whole or absent.
+for case in $([ "$sanitized" = 1 ] || echo 8000:6 10000:any 12000:any 16000:any 20000:0 24000:0); do
   limit=${case%%:*} wanted=${case#*:}
   rm -f cut.tsv
   (ulimit -v "$limit"; exec "$tool" long.scenario --log cut.tsv >/dev/null 2>err); status=$?
