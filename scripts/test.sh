@@ -70,6 +70,8 @@ benchmarks_briefly() {
     [replay_bench]="--benchmark_min_time=0.001"
     [fresh_tick_bench]="tick"
     [startup_bench]=""
+    [floor_window_bench]=""
+    [stream_floor_bench]="README.md $dir/stream_floor.out"
     [window_bench]=""
   )
   [ -d "$dir" ] || { echo "no benchmarks were built in $dir"; return 1; }
