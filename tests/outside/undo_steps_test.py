@@ -12,6 +12,7 @@ import subprocess
 import sys
 
 import pyatspi
+from gi.repository import GLib
 
 from atspi_client import add_task, answer_of, check, copied_journal, journal_ticks, named, note, press, \
     press_and_wait, wait_for
@@ -46,11 +47,16 @@ def shown_name(window):
 
 
 def tooltips(app):
+    """The texts of the tooltips shown; one that closes while it is read
+    (its object gone from the bus) is not shown."""
     found = []
     for top in app:
-        if top is not None and top.getRole() == pyatspi.ROLE_TOOL_TIP and \
-                top.getState().contains(pyatspi.STATE_SHOWING):
-            found.append(top.name or " ".join(n.name for n in pyatspi.findAllDescendants(top, lambda n: True)))
+        try:
+            if top is not None and top.getRole() == pyatspi.ROLE_TOOL_TIP and \
+                    top.getState().contains(pyatspi.STATE_SHOWING):
+                found.append(top.name or " ".join(n.name for n in pyatspi.findAllDescendants(top, lambda n: True)))
+        except GLib.GError:
+            continue
     return found
 
 
