@@ -40,8 +40,7 @@ TLogView::TLogView(TLogTableModel& model, QWidget* parent) : TPaintedView(parent
 {
     setObjectName(QStringLiteral("logView"));
     setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
-    setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
+    TSteadyScrollBar::install(*this);
     viewport()->setAutoFillBackground(false);
     // Every paint fills what it repaints, so that following the run can
     // move the rows it has and paint the new ones alone.

@@ -51,8 +51,7 @@ TTimelineView::TTimelineView(
 {
     setObjectName(QStringLiteral("timelineView"));
     setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
-    setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
+    TSteadyScrollBar::install(*this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
