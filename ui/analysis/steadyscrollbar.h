@@ -40,6 +40,7 @@ private:
     };
     TLook look() const;
     void repaintIfChanged();
+    void updateSliderEdges(const QRect& before, const QRect& after);
 
     std::optional<TLook> painted_;
     bool checkPending_ = false;
