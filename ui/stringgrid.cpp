@@ -3,6 +3,7 @@
 #include "accessibleevents.h"
 #include "qtext.h"
 #include "statuslog.h"
+#include "steadyscrollbar.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,6 +20,8 @@ constexpr int rowPitch = TStringGrid::rowHeight + TStringGrid::gridLineWidth;
 TStringGrid::TStringGrid(const TStatusLog& log, QWidget* parent) : TPaintedView(parent), log_(log)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Its bars change at every tick of a run.
+    TSteadyScrollBar::install(*this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
