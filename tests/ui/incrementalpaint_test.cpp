@@ -4,6 +4,7 @@
 #include "statuscolours.h"
 #include "timelineview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
@@ -114,6 +115,10 @@ private slots:
             << TSteps {TStep::batch, TStep::biggerFont, TStep::tick, TStep::batch, TStep::scrollBack, TStep::batch};
         QTest::newRow("a task renamed and one added") << TSteps {
             TStep::batch, TStep::rename, TStep::tick, TStep::addTask, TStep::batch, TStep::rename, TStep::tick};
+        TSteps moreLanes(7, TStep::addTask);
+        moreLanes << TStep::batch << TStep::tick << TStep::batch << TStep::scrollBack << TStep::batch
+                  << TStep::scrollToEnd << TStep::batch;
+        QTest::newRow("more lanes than fit, both bars shown") << moreLanes;
     }
 
     void timelineShowsWhatItWouldPaintWhole_data() { steps_data(); }
@@ -155,6 +160,153 @@ private slots:
             if (step == TStep::biggerFont)
                 QVERIFY(showsNewestNameAsDrawn(view, viewportOf(view, shown)));
         }
+    }
+
+    // A bar shows as soon as there is somewhere to scroll to and goes when
+    // there is not, though the view is laid out again only then.
+    void aBarShowsOnceThereIsSomewhereToScroll()
+    {
+        TLogTableModel model(run_->log(), run_->statistics());
+        TLogView log(model);
+        log.resize(1000, 400);
+        TTimelineView timeline(run_->log(), run_->statistics());
+        timeline.resize(600, 200);
+        for (QWidget* view : std::initializer_list<QWidget*> {&log, &timeline}) {
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view));
+        }
+        auto refresh = [&] {
+            log.refresh();
+            timeline.refresh();
+        };
+        auto barsShown = [&](bool shown) {
+            QCoreApplication::processEvents();
+            return log.verticalScrollBar()->isVisibleTo(&log) == shown
+                && timeline.verticalScrollBar()->isVisibleTo(&timeline) == shown
+                && !log.horizontalScrollBar()->isVisibleTo(&log);
+        };
+        refresh();
+        QVERIFY(barsShown(false));
+        for (int lane = 0; lane < 7; ++lane)
+            run_->add("Новая " + std::to_string(lane), 100000, 7);
+        run_->tick(16);
+        refresh();
+        QVERIFY(barsShown(true));
+        // The viewports made room for the bars, and show what they would paint whole.
+        QVERIFY(log.viewport()->geometry().right() < log.verticalScrollBar()->parentWidget()->geometry().left());
+        QCOMPARE(firstDifference(shownPixels(log), wholePixels(log)), QString());
+        QCOMPARE(firstDifference(shownPixels(timeline), wholePixels(timeline)), QString());
+        run_->session().reset();
+        log.startOver();
+        timeline.startOver();
+        QVERIFY(barsShown(false));
+        QCOMPARE(firstDifference(shownPixels(log), wholePixels(log)), QString());
+    }
+
+    // After the log view followed the run by strips, what a screen reader is
+    // told of each cell in view, cells it asked for before the moves too: the
+    // cell's rectangle holds its text as painted.
+    void logViewCellsAreToldWhereTheirTextIsShown()
+    {
+        TLogTableModel model(run_->log(), run_->statistics());
+        TLogView view(model);
+        view.resize(420, 240);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.refresh();
+        QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(&view)->tableInterface();
+        QVERIFY(cells);
+        QList<QAccessibleInterface*> askedBefore;
+        for (int column = 0; column < TLogView::columnCount; ++column)
+            askedBefore << cells->cellAt(view.rowCount() - 1, column);
+        for (const int ticks : {1, 2, 1, 1}) {
+            run_->tick(ticks);
+            view.refresh();
+            // Painted, as between frames.
+            shownPixels(view);
+        }
+        const QImage shown = viewportOf(view, shownPixels(view));
+        int checked = 0;
+        for (int row = view.topRow(); row < std::min(view.rowCount(), view.topRow() + view.fullyVisibleRows()); ++row) {
+            for (int column = 0; column < TLogView::columnCount; ++column) {
+                QAccessibleInterface* cell = cells->cellAt(row, column);
+                const QRect text = view.textRect(row, column);
+                // Out of view to the right.
+                QCOMPARE(cell->rect().isValid(), text.isValid());
+                if (!text.isValid())
+                    continue;
+                const QRect told(view.viewport()->mapFromGlobal(cell->rect().topLeft()), cell->rect().size());
+                QVERIFY2(told.contains(text), qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
+                const QColor background = view.palette().color(row % 2 ? QPalette::AlternateBase : QPalette::Base);
+                const int alignment
+                    = (TLogTableModel::alignedRight(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+                const QString name = cell->text(QAccessible::Name);
+                const QImage drawn = drawnText(text.size(), alignment,
+                    QFontMetrics(view.font()).elidedText(name, Qt::ElideRight, text.width()), view.font(),
+                    view.palette().color(QPalette::Text), background);
+                const QRect inView = text & view.viewport()->rect();
+                QVERIFY2(shown.copy(inView) == drawn.copy(inView.translated(-text.topLeft())), qPrintable(name));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 3 * 2);
+        // The cells asked for before: the row scrolled up, and each tells where it is now.
+        const int oldRow = askedBefore.first()->tableCellInterface()->rowIndex();
+        for (int column = 0; column < TLogView::columnCount; ++column) {
+            const QRect now = view.cellRect(oldRow, column);
+            const QRect told = askedBefore[column]->rect();
+            QCOMPARE(told.isValid(), now.isValid());
+            if (now.isValid())
+                QCOMPARE(QRect(view.viewport()->mapFromGlobal(told.topLeft()), told.size()), now);
+        }
+    }
+
+    // The same for the timeline: each cell in view tells the status the log
+    // has for its task and tick, and shows that status's letter and colour.
+    void timelineCellsAreToldWhereTheirStatusIsShown()
+    {
+        TTimelineView view(run_->log(), run_->statistics());
+        view.resize(600, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.refresh();
+        QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(&view)->tableInterface();
+        QVERIFY(cells);
+        QAccessibleInterface* askedBefore = cells->cellAt(view.bands() - 1, 1);
+        const int askedBand = view.bands() - 1;
+        for (const int ticks : {16, 1, 16, 16, 3}) {
+            run_->tick(ticks);
+            view.refresh();
+            // Painted, as between frames.
+            shownPixels(view);
+        }
+        QVERIFY(view.firstVisibleBand() > askedBand);
+        const QImage shown = viewportOf(view, shownPixels(view));
+        const int gap = 1;
+        int checked = 0;
+        // Left of the newest band, whose marker lies over its cells.
+        for (int band = view.firstVisibleBand(); band < view.bands() - 1; ++band) {
+            for (int lane = view.firstVisibleLane(); lane < view.lanes(); ++lane) {
+                QAccessibleInterface* cell = cells->cellAt(band, lane);
+                const QRect told(view.viewport()->mapFromGlobal(cell->rect().topLeft()), cell->rect().size());
+                QCOMPARE(told, view.cellRect(lane, band));
+                const std::string word = run_->wordLogged(lane, view.ticksOfBand(band).first);
+                QVERIFY(!word.empty());
+                const QString name = cell->text(QAccessible::Name);
+                QVERIFY2(name.contains(QString::fromStdString(word)), qPrintable(name));
+                const TTaskStatus status = word == statusWord(TTaskStatus::running) ? TTaskStatus::running
+                    : word == statusWord(TTaskStatus::ready)                        ? TTaskStatus::ready
+                                                                                    : TTaskStatus::waiting;
+                const TStatusColours colours = statusColours(status, view.palette().color(QPalette::Base));
+                const QRect face = told.adjusted(0, 1, -gap, -1);
+                const QImage drawn = drawnText(face.size(), Qt::AlignCenter, QString::fromStdString(word).left(1),
+                    view.font(), colours.ink, colours.fill);
+                QVERIFY2(shown.copy(face) == drawn, qPrintable(name));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 3 * 10);
+        QVERIFY(!askedBefore->rect().isValid());
     }
 
 private:
