@@ -73,14 +73,26 @@ void TLogView::sizeColumnsToFixedTexts()
     widths_[TLogTableModel::statusColumn] += swatchRoom;
 }
 
-// Each name is measured once, when a row first has it; every time text is
-// as wide as any other in the same format.
+// Each name is measured once, when a row first has it. A time is measured
+// when its length changes, its digits as eights like the ticks': every
+// time text is then as wide as any other in the same format. (Measuring
+// the newest at every refresh shaped it, a thirtieth of the window's time
+// at 1 ms ticks.)
 void TLogView::widenForNewTexts()
 {
     for (; measuredNames_ < model_.nameCount(); ++measuredNames_)
         widenColumn(TLogTableModel::nameColumn, model_.nameText(measuredNames_));
-    if (rowCount() > 0)
-        widenColumn(TLogTableModel::timeColumn, model_.text(rowCount() - 1, TLogTableModel::timeColumn));
+    if (rowCount() == 0)
+        return;
+    QString time = model_.text(rowCount() - 1, TLogTableModel::timeColumn);
+    if (time.size() == measuredTimeLength_)
+        return;
+    measuredTimeLength_ = static_cast<int>(time.size());
+    for (QChar& each : time) {
+        if (each.isDigit())
+            each = u'8';
+    }
+    widenColumn(TLogTableModel::timeColumn, time);
 }
 
 void TLogView::widenColumn(int column, const QString& text)
@@ -152,6 +164,7 @@ void TLogView::startOver()
     model_.startOver();
     anchor_ = current_ = -1;
     measuredNames_ = 0;
+    measuredTimeLength_ = -1;
     sizeColumnsToFixedTexts();
     widenForNewTexts();
     updateScrollBars();
@@ -267,7 +280,9 @@ void TLogView::paintHeader(QPainter& painter)
 }
 
 // A cell's text is drawn from its pixmap: most of the texts in view (the
-// names, priorities, status words, the tick of a tick's rows) repeat.
+// names, priorities, status words, the tick of a tick's rows) repeat. Only
+// a name can be wider than its column; the other columns were sized to
+// their widest texts, so eliding them would only measure them again.
 void TLogView::paintRow(QPainter& painter, int row)
 {
     const auto [first, last] = selection();
@@ -289,7 +304,7 @@ void TLogView::paintRow(QPainter& painter, int row)
         const Qt::Alignment alignment
             = (TLogTableModel::alignedRight(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         texts_.draw(painter, textRect(row, column), static_cast<int>(alignment),
-            shownPart(model_.text(row, column), 200), pen, background, true);
+            shownPart(model_.text(row, column), 200), pen, background, column == TLogTableModel::nameColumn);
     }
     if (row == current_ && hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));

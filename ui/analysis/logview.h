@@ -93,6 +93,7 @@ private:
     std::array<int, columnCount> widths_ {};
     int rowHeight_ = 20;
     int measuredNames_ = 0;
+    int measuredTimeLength_ = -1;
     int anchor_ = -1;
     int current_ = -1;
     int currentColumn_ = 0;
