@@ -2,10 +2,9 @@
 // leave the run, the journal, the statistics and the comparison exactly as
 // a replay of the run from its start to that step does.
 #include "comparison.h"
-#include "journal.h"
+#include "journalledsession.h"
+#include "runstate.h"
 #include "scenario.h"
-#include "scenarioplayer.h"
-#include "session.h"
 #include "taskstatistics.h"
 #include "undohistory.h"
 
@@ -27,21 +26,14 @@ std::string numberOr(const std::optional<int>& value)
 std::string stateOf(const TSession& session, const TTaskStatistics& statistics, const TComparison& comparison)
 {
     const TScheduler& scheduler = session.scheduler();
-    std::string state = "shown=" + scheduler.shownName() + "|" + std::to_string(scheduler.shownPriority()) + "|"
-        + std::to_string(scheduler.shownRemaining()) + " interval=" + std::to_string(scheduler.interval())
-        + " running=" + std::to_string(scheduler.running()) + " choices=" + std::to_string(scheduler.choiceCount())
-        + " current=" + std::to_string(scheduler.tasks().indexOf(scheduler.currentTask().get())) + "\n";
-    const TTaskList& tasks = scheduler.tasks();
-    for (int line = 0; line < tasks.count(); ++line) {
-        const TTask& task = *tasks.taskAt(line);
-        state += tasks.textAt(line) + "|" + task.name + "|" + std::to_string(task.priority) + "|"
-            + std::to_string(task.opCount) + "|" + std::to_string(task.blocked) + "\n";
-    }
+    std::string state = test_support::shownState(scheduler) + " running=" + std::to_string(scheduler.running())
+        + " choices=" + std::to_string(scheduler.choiceCount())
+        + " current=" + std::to_string(scheduler.tasks().indexOf(scheduler.currentTask().get())) + "\n"
+        + test_support::taskListState(scheduler);
     const TStatusLog& log = scheduler.log();
     for (int row = 0; row < log.rowCount(); ++row) {
-        for (int column = 0; column < 4; ++column)
-            state += log.cell(column, row) + "|";
-        state += std::to_string(statistics.laneOfRow(row)) + "|" + std::to_string(statistics.tickOfRow(row)) + "\n";
+        state += test_support::logRowState(scheduler, row) + "|" + std::to_string(statistics.laneOfRow(row)) + "|"
+            + std::to_string(statistics.tickOfRow(row)) + "\n";
     }
     state += "names=" + std::to_string(log.nameCount()) + " ticks=" + std::to_string(statistics.ticks()) + " actions="
         + std::to_string(statistics.actionTicks()) + " choiceTicks=" + std::to_string(statistics.choiceTicks()) + "\n";
@@ -88,19 +80,15 @@ std::string firstDifference(const std::string& actual, const std::string& expect
 }
 
 // A session with the observers the window keeps, in the window's order.
-struct TObservedRun {
-    TObservedRun() : journal("p", "d"), comparison(statistics, {})
+struct TObservedRun : test_support::TJournalledSession {
+    TObservedRun() : comparison(statistics, {})
     {
-        session.writeLogHeader();
-        session.addObserver(&journal);
         session.addObserver(&statistics);
         session.addObserver(&comparison);
         session.addObserver(&history);
     }
     std::string state() const { return stateOf(session, statistics, comparison); }
 
-    TSession session;
-    TJournal journal;
     TTaskStatistics statistics;
     TComparison comparison;
     TUndoHistory history;
@@ -110,10 +98,7 @@ struct TObservedRun {
 std::string replayedState(const std::string& journal)
 {
     TObservedRun replay;
-    TScenarioPlayer player(replay.session, [](int, const std::string&) {});
-    for (const TCommand& command : parseScenario(journal))
-        player.perform(command);
-    replay.session.stopForReturn();
+    test_support::replayForReturn(replay.session, parseScenario(journal));
     return replay.state();
 }
 

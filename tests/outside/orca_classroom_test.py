@@ -16,7 +16,7 @@ import tempfile
 import pyatspi
 
 from atspi_client import add_task, application, named, wait_for
-from orca_listener import OrcaListener, key, print_end
+from orca_listener import OrcaListener, end_process, key, print_end
 
 program = sys.argv[1]
 for tool in ("orca", "openbox"):
@@ -260,13 +260,7 @@ try:
         print("FAIL", error)
         failures.append(str(error))
     finally:
-        if running is not None:
-            running.terminate()
-            try:
-                running.wait(15)
-            except subprocess.TimeoutExpired:
-                running.kill()
-                running.wait()
+        end_process(running)
         listener.stop()
     if not failures:
         check_speech(listener, steps)

@@ -18,7 +18,7 @@ import tempfile
 import pyatspi
 
 from atspi_client import add_task, application, check, named, wait_for
-from orca_listener import OrcaListener, key, print_end
+from orca_listener import OrcaListener, end_process, key, print_end
 
 program = sys.argv[1]
 if shutil.which("orca") is None:
@@ -199,13 +199,7 @@ try:
     passed = True
 finally:
     for process in (recorder, running):
-        if process is not None:
-            process.terminate()
-            try:
-                process.wait(15)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        end_process(process)
     listener.stop()
     if not passed:
         print_helpers_output()
