@@ -57,6 +57,14 @@ int cellEventsOf(const QString& objectName, bool cellsOnly = false)
     }));
 }
 
+// Whether `objectName` itself, not one of its cells, was told as the focus.
+bool ownFocusTold(const QString& objectName)
+{
+    return std::any_of(seenEvents.begin(), seenEvents.end(), [&](const TSeenEvent& seen) {
+        return seen.objectName == objectName && seen.type == QAccessible::Focus && seen.child < 0;
+    });
+}
+
 } // namespace
 
 #define SKIP_WITHOUT_EVENTS()                                                                                          \
@@ -595,10 +603,7 @@ private slots:
         // really active) and what it tells after its own focus has run.
         QVERIFY(QTest::qWaitFor([&] {
             QCoreApplication::sendPostedEvents();
-            return cellEventsOf(view, true) > 0
-                && std::any_of(seenEvents.begin(), seenEvents.end(), [&](const TSeenEvent& seen) {
-                       return seen.objectName == view && seen.type == QAccessible::Focus && seen.child < 0;
-                   });
+            return cellEventsOf(view, true) > 0 && ownFocusTold(view);
         }));
         seenEvents.clear();
         form_->dispatch([this] { form_->btnStartClick(); });
