@@ -58,7 +58,12 @@ public:
         TTaskStatus status;
         std::uint32_t secondsOfDay;
     };
-    TRowFields fieldsAt(int row) const;
+    // Inline: a writer of a full log calls it for each of a million rows.
+    TRowFields fieldsAt(int row) const
+    {
+        const Row& r = rowAt(row);
+        return {r.nameId, r.priority, r.status, r.secondsOfDay};
+    }
 
     // Text of one cell; throws the list-index error outside the table.
     std::string cell(int column, int row) const;
@@ -108,7 +113,11 @@ private:
     static constexpr std::size_t chunkRows = std::size_t {1} << chunkShift;
     static constexpr std::size_t maxChunks = (capacity + chunkRows - 1) / chunkRows;
 
-    const Row& rowAt(int row) const;
+    const Row& rowAt(int row) const
+    {
+        const auto index = static_cast<std::size_t>(row - 1);
+        return chunks_[index >> chunkShift][index & (chunkRows - 1)];
+    }
     void checkCell(int column, int row) const;
     void reserveChunksFor(std::size_t rows);
     void takePagesFor(std::size_t rows) noexcept;

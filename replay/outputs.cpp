@@ -162,10 +162,8 @@ void TLogTsvLines::append(std::string& out, int row)
     out.append(line, static_cast<std::size_t>(at - line));
 }
 
-void TLogTsvLines::followTick(int row)
+void TLogTsvLines::newTick(int row)
 {
-    if (row >= tickFirst_ && row < tickEnd_)
-        return;
     const TTickOfRow tick = tickOfRow_(row);
     tickFirst_ = row;
     tickEnd_ = std::max(tick.endRow, row + 1);
@@ -191,7 +189,7 @@ void TLogTsvLines::put(char*& at, const TPiece& piece)
     at += piece.size;
 }
 
-std::string_view TLogTsvLines::namePiece(std::uint32_t nameId)
+std::string_view TLogTsvLines::newNamePiece(std::uint32_t nameId)
 {
     if (nameId >= namePieces_.size())
         namePieces_.resize(log_.nameCount());
@@ -207,10 +205,8 @@ std::string_view TLogTsvLines::namePiece(std::uint32_t nameId)
     return std::string_view(nameTexts_).substr(piece.first, piece.second);
 }
 
-void TLogTsvLines::followSeconds(std::uint32_t secondsOfDay, int row)
+void TLogTsvLines::newSeconds(std::uint32_t secondsOfDay, int row)
 {
-    if (statusPiecesMade_ && secondsOfDay == statusSeconds_)
-        return;
     std::string time;
     appendTsvText(time, log_.cell(3, row));
     for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready})

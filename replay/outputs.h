@@ -66,9 +66,27 @@ private:
         void set(std::string_view piece);
     };
     static void put(char*& at, const TPiece& piece);
-    void followTick(int row);
-    std::string_view namePiece(std::uint32_t nameId);
-    void followSeconds(std::uint32_t secondsOfDay, int row);
+    // Each has its check inline and its work out of line: the work is once
+    // per tick, name or second, the check once per row of a million.
+    void followTick(int row)
+    {
+        if (row < tickFirst_ || row >= tickEnd_)
+            newTick(row);
+    }
+    std::string_view namePiece(std::uint32_t nameId)
+    {
+        if (nameId < namePieces_.size() && namePieces_[nameId].second != 0)
+            return {nameTexts_.data() + namePieces_[nameId].first, namePieces_[nameId].second};
+        return newNamePiece(nameId);
+    }
+    void followSeconds(std::uint32_t secondsOfDay, int row)
+    {
+        if (!statusPiecesMade_ || secondsOfDay != statusSeconds_)
+            newSeconds(secondsOfDay, row);
+    }
+    void newTick(int row);
+    std::string_view newNamePiece(std::uint32_t nameId);
+    void newSeconds(std::uint32_t secondsOfDay, int row);
 
     const TStatusLog& log_;
     std::function<TTickOfRow(int)> tickOfRow_;
