@@ -52,6 +52,9 @@ public:
     TTaskStatus statusAt(int row) const { return rowAt(row).status; }
     // The fields of written row `row` (1 or more) without their texts, for
     // a writer of many rows that makes each text once (the name by nameAt()).
+    // A written row never moves, so another thread may read the rows below a
+    // row count handed to it while more are written; nothing else here may
+    // be read meanwhile.
     struct TRowFields {
         std::uint32_t nameId;
         int priority;
