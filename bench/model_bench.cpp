@@ -32,6 +32,22 @@ std::unique_ptr<TScheduler> schedulerWithTasks(int tasks)
     return scheduler;
 }
 
+// The runs of one figure with 1, 100 and 1000 listed tasks, each run once.
+void overTaskCounts(benchmark::internal::Benchmark* runs)
+{
+    runs->ArgName("tasks")->Arg(1)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+// `tasks` tasks of a million actions listed through the session, the
+// ticks then started at 1 ms, as the window's runs of many tasks do.
+void startWithTasks(TSession& session, int tasks)
+{
+    for (int i = 0; i < tasks; ++i)
+        session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
+    session.setInterval(1);
+    session.start();
+}
+
 // The slowest single tick of a run from an empty log to a full one with
 // 1000 listed tasks: growing the log must never copy the whole store, nor
 // take a whole chunk's pages in one tick. It runs first, before another
@@ -127,13 +143,7 @@ void BM_TickAlongTheLog(benchmark::State& state)
     state.counters["nearly_full_us"] = resident.nearlyFullUs;
     state.counters["ratio"] = resident.nearlyFullUs / resident.emptyUs;
 }
-BENCHMARK(BM_TickAlongTheLog)
-    ->ArgName("tasks")
-    ->Arg(1)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickAlongTheLog)->Apply(overTaskCounts);
 
 // Memory the log takes per row once it holds all 1,048,560 rows.
 void BM_LogBytesPerRowAtCapacity(benchmark::State& state)
@@ -150,13 +160,7 @@ void BM_LogBytesPerRowAtCapacity(benchmark::State& state)
     }
     state.counters["bytes_per_row"] = bytesPerRow;
 }
-BENCHMARK(BM_LogBytesPerRowAtCapacity)
-    ->ArgName("tasks")
-    ->Arg(1)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogBytesPerRowAtCapacity)->Apply(overTaskCounts);
 
 // The log and the statistics the window keeps beside it, together, at a
 // quarter, a half and all of the log's capacity: what both take per row
@@ -172,10 +176,7 @@ void BM_LogAndStatisticsBytesPerRow(benchmark::State& state)
         TTaskStatistics statistics;
         session->addObserver(&statistics);
         session->writeLogHeader();
-        for (int i = 0; i < tasks; ++i)
-            session->addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
-        session->setInterval(1);
-        session->start();
+        startWithTasks(*session, tasks);
         const TStatusLog& log = session->scheduler().log();
         std::uint32_t millisecond = 0;
         int added = tasks;
@@ -195,13 +196,7 @@ void BM_LogAndStatisticsBytesPerRow(benchmark::State& state)
     state.counters["bytes_per_row_half"] = bytesPerRow[1];
     state.counters["bytes_per_row_full"] = bytesPerRow[2];
 }
-BENCHMARK(BM_LogAndStatisticsBytesPerRow)
-    ->ArgName("tasks")
-    ->Arg(1)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogAndStatisticsBytesPerRow)->Apply(overTaskCounts);
 } // namespace
 
 namespace {
@@ -216,19 +211,13 @@ void BM_BatchThroughTheSession(benchmark::State& state)
     TJournal journal("bench", "now");
     if (journaled)
         session.addObserver(&journal);
-    for (int i = 0; i < 1000; ++i)
-        session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
-    session.setInterval(1);
-    session.start();
+    startWithTasks(session, 1000);
     std::uint32_t millisecond = 0;
     for (auto _ : state) {
         if (!session.scheduler().log().hasRoomFor(16 * 1000)) {
             state.PauseTiming();
             session.reset();
-            for (int i = 0; i < 1000; ++i)
-                session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
-            session.setInterval(1);
-            session.start();
+            startWithTasks(session, 1000);
             state.ResumeTiming();
         }
         for (int tick = 0; tick < 16; ++tick)

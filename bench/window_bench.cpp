@@ -710,10 +710,10 @@ void openScenarioThatFillsTheLog()
     figure("open_full_log_scenario_rows", form->scheduler().log().rowCount());
 }
 
-// A full log of 1000 tasks, every task and tick through the session so
-// that each is a step; then the time from Ctrl+Z on the grid to the
-// repainted window, one undo at a time, and the memory the undo takes.
-void undoAtAFullLog()
+// A shown window whose run has 1000 tasks and `ticks` ticks (or ticks until
+// the log is full), every task and tick through the session, stopped; the
+// grid focused.
+std::unique_ptr<TForm1> formWithRun(int ticks)
 {
     constexpr int tasks = 1000;
     auto form = shownForm(0);
@@ -722,16 +722,25 @@ void undoAtAFullLog()
         session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
     session.setInterval(1);
     session.start();
-    for (std::uint32_t tick = 0; session.scheduler().log().hasRoomFor(tasks); ++tick)
-        session.tick(TTimeOfDay::fromSecondsOfDay(36000 + tick / 16));
+    for (int tick = 0; (ticks < 0 || tick < ticks) && session.scheduler().log().hasRoomFor(tasks); ++tick)
+        session.tick(TTimeOfDay::fromSecondsOfDay(36000 + static_cast<std::uint32_t>(tick) / 16));
     session.stop();
     form->dispatch([] {});
-    auto* grid = form->findChild<QWidget*>(QStringLiteral("StringGrid1"));
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
         std::fprintf(stderr, "the window did not become active: shortcuts reach no one\n");
-    grid->setFocus();
+    form->findChild<QWidget*>(QStringLiteral("StringGrid1"))->setFocus();
     QApplication::processEvents();
+    return form;
+}
+
+// A full log of 1000 tasks, every task and tick through the session so
+// that each is a step; then the time from Ctrl+Z on the grid to the
+// repainted window, one undo at a time, and the memory the undo takes.
+void undoAtAFullLog()
+{
+    auto form = formWithRun(-1);
+    auto* grid = form->findChild<QWidget*>(QStringLiteral("StringGrid1"));
     const int fullRows = form->scheduler().log().rowCount();
     constexpr int undos = 20;
     double worst = 0;
@@ -782,30 +791,6 @@ template <class Measure> double medianOf(int rounds, Measure&& measure)
         values.push_back(measure());
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// A shown window whose run has 1000 tasks and `ticks` ticks (or ticks until
-// the log is full), every task and tick through the session, stopped; the
-// grid focused.
-std::unique_ptr<TForm1> formWithRun(int ticks)
-{
-    constexpr int tasks = 1000;
-    auto form = shownForm(0);
-    TSession& session = form->session();
-    for (int i = 0; i < tasks; ++i)
-        session.addTask("Задача " + std::to_string(i), 1000000, 1 + i % 1000);
-    session.setInterval(1);
-    session.start();
-    for (int tick = 0; (ticks < 0 || tick < ticks) && session.scheduler().log().hasRoomFor(tasks); ++tick)
-        session.tick(TTimeOfDay::fromSecondsOfDay(36000 + static_cast<std::uint32_t>(tick) / 16));
-    session.stop();
-    form->dispatch([] {});
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        std::fprintf(stderr, "the window did not become active: shortcuts reach no one\n");
-    form->findChild<QWidget*>(QStringLiteral("StringGrid1"))->setFocus();
-    QApplication::processEvents();
-    return form;
 }
 
 // Ctrl+Z on the grid until the step is undone, then the window repainted.

@@ -32,12 +32,6 @@ TStatusLog::TStatusLog(std::string timeSeparator) : timeSeparator_(std::move(tim
     chunks_.reserve(maxChunks);
 }
 
-const TStatusLog::Row& TStatusLog::rowAt(int row) const
-{
-    const auto index = static_cast<std::size_t>(row - 1);
-    return chunks_[index / chunkRows][index % chunkRows];
-}
-
 void TStatusLog::checkCell(int column, int row) const
 {
     if (column < 0 || column > 3)
@@ -58,12 +52,6 @@ std::string TStatusLog::cell(int column, int row) const
     case 2: return statusWord(r.status);
     default: return formatTime(TTimeOfDay::fromSecondsOfDay(r.secondsOfDay), timeSeparator_);
     }
-}
-
-TStatusLog::TRowFields TStatusLog::fieldsAt(int row) const
-{
-    const Row& r = rowAt(row);
-    return {r.nameId, r.priority, r.status, r.secondsOfDay};
 }
 
 void TStatusLog::setCell(int column, int row, std::string text)

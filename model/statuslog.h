@@ -52,13 +52,21 @@ public:
     TTaskStatus statusAt(int row) const { return rowAt(row).status; }
     // The fields of written row `row` (1 or more) without their texts, for
     // a writer of many rows that makes each text once (the name by nameAt()).
+    // A written row never moves, so another thread may read the rows below a
+    // row count handed to it while more are written; nothing else here may
+    // be read meanwhile.
     struct TRowFields {
         std::uint32_t nameId;
         int priority;
         TTaskStatus status;
         std::uint32_t secondsOfDay;
     };
-    TRowFields fieldsAt(int row) const;
+    // Inline: a writer of a full log calls it for each of a million rows.
+    TRowFields fieldsAt(int row) const
+    {
+        const Row& r = rowAt(row);
+        return {r.nameId, r.priority, r.status, r.secondsOfDay};
+    }
 
     // Text of one cell; throws the list-index error outside the table.
     std::string cell(int column, int row) const;
@@ -108,7 +116,11 @@ private:
     static constexpr std::size_t chunkRows = std::size_t {1} << chunkShift;
     static constexpr std::size_t maxChunks = (capacity + chunkRows - 1) / chunkRows;
 
-    const Row& rowAt(int row) const;
+    const Row& rowAt(int row) const
+    {
+        const auto index = static_cast<std::size_t>(row - 1);
+        return chunks_[index >> chunkShift][index & (chunkRows - 1)];
+    }
     void checkCell(int column, int row) const;
     void reserveChunksFor(std::size_t rows);
     void takePagesFor(std::size_t rows) noexcept;

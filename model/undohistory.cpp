@@ -428,6 +428,15 @@ const TUndoHistory::TCheckpoint* TUndoHistory::checkpointBefore(const TSession& 
     return nullptr;
 }
 
+std::optional<std::int64_t> TUndoHistory::checkpointStepBefore(std::int64_t step) const
+{
+    for (auto checkpoint = checkpoints_.rbegin(); checkpoint != checkpoints_.rend(); ++checkpoint) {
+        if ((*checkpoint)->step <= step)
+            return (*checkpoint)->step;
+    }
+    return std::nullopt;
+}
+
 // Restoring assigns in place: out of memory part way, the session starts
 // over from the beginning instead.
 bool TUndoHistory::restoreOrNot(TSession& session, const TCheckpoint& checkpoint) const

@@ -64,6 +64,8 @@ public:
 
     // The saved moments, and what they take (at most checkpointBudget).
     std::size_t checkpoints() const { return checkpoints_.size(); }
+    // The step of the last saved moment at or before `step`, or nothing.
+    std::optional<std::int64_t> checkpointStepBefore(std::int64_t step) const;
     std::size_t checkpointBytes() const { return checkpointBytes_; }
     static constexpr std::size_t checkpointBudget = std::size_t {32} << 20;
 

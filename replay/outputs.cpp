@@ -1,10 +1,12 @@
 #include "outputs.h"
 
 #include "commandlimits.h"
+#include "modelerror.h"
 #include "replayrun.h"
 #include "runmeasures.h"
 #include "safetext.h"
 #include "textblock.h"
+#include "timeofday.h"
 
 #include <algorithm>
 #include <charconv>
@@ -103,37 +105,49 @@ void writeTsvText(std::ostream& out, std::string_view text)
 }
 
 TLogTsvLines::TLogTsvLines(const TStatusLog& log, std::function<TTickOfRow(int)> tickOfRow)
-    : log_(log), tickOfRow_(std::move(tickOfRow))
+    : TLogTsvLines(log,
+        TKnown {[&log] { return log.rowCount(); },
+            [&log](std::uint32_t nameId) -> const std::string& { return log.nameAt(nameId); }, std::move(tickOfRow)})
 {
+}
+
+TLogTsvLines::TLogTsvLines(const TStatusLog& log, TKnown known) : log_(log), known_(std::move(known)), header_("Такт")
+{
+    for (int column = 0; column < 4; ++column) {
+        header_ += '\t';
+        appendTsvText(header_, log_.cell(column, 0));
+    }
+}
+
+std::string TLogTsvLines::timeText(std::uint32_t secondsOfDay) const
+{
+    std::string text;
+    appendTsvText(text, formatTime(TTimeOfDay::fromSecondsOfDay(secondsOfDay), log_.timeSeparator()));
+    return text;
 }
 
 void TLogTsvLines::append(std::string& out, int row)
 {
     if (row == 0) {
-        out += "Такт";
-        for (int column = 0; column < 4; ++column) {
-            out += '\t';
-            appendTsvText(out, log_.cell(column, 0));
-        }
+        out += header_;
         return;
     }
-    if (row < 0 || row >= log_.rowCount())
-        log_.cell(0, row); // the log's own index error
+    if (row < 0 || row >= known_.rowCount())
+        throw listIndexError(row);
     followTick(row);
     const TStatusLog::TRowFields fields = log_.fieldsAt(row);
     if (fields.nameId >= names_.size()) {
-        names_.resize(log_.nameCount());
-        named_.resize(log_.nameCount());
+        names_.resize(fields.nameId + 1);
+        named_.resize(fields.nameId + 1);
     }
     std::string& name = names_[fields.nameId];
     if (!named_[fields.nameId]) {
-        appendTsvText(name, log_.nameAt(fields.nameId));
+        appendTsvText(name, known_.nameAt(fields.nameId));
         named_[fields.nameId] = true;
     }
     if (timeText_.empty() || fields.secondsOfDay != seconds_) {
         seconds_ = fields.secondsOfDay;
-        timeText_.clear();
-        appendTsvText(timeText_, log_.cell(3, row));
+        timeText_ = timeText(fields.secondsOfDay);
     }
     const std::string_view status = statusText(fields.status);
     // Made in place and appended once: a row is a few dozen bytes, and an
@@ -162,11 +176,9 @@ void TLogTsvLines::append(std::string& out, int row)
     out.append(line, static_cast<std::size_t>(at - line));
 }
 
-void TLogTsvLines::followTick(int row)
+void TLogTsvLines::newTick(int row)
 {
-    if (row >= tickFirst_ && row < tickEnd_)
-        return;
-    const TTickOfRow tick = tickOfRow_(row);
+    const TTickOfRow tick = known_.tickOfRow(row);
     tickFirst_ = row;
     tickEnd_ = std::max(tick.endRow, row + 1);
     tickText_ = std::to_string(tick.tick);
@@ -191,15 +203,15 @@ void TLogTsvLines::put(char*& at, const TPiece& piece)
     at += piece.size;
 }
 
-std::string_view TLogTsvLines::namePiece(std::uint32_t nameId)
+std::string_view TLogTsvLines::newNamePiece(std::uint32_t nameId)
 {
     if (nameId >= namePieces_.size())
-        namePieces_.resize(log_.nameCount());
+        namePieces_.resize(nameId + 1);
     std::pair<std::size_t, std::size_t>& piece = namePieces_[nameId];
     if (piece.second == 0) {
         nameTexts_.resize(nameTexts_.size() - std::min(nameTexts_.size(), pieceRoom));
         piece.first = nameTexts_.size();
-        appendTsvText(nameTexts_, log_.nameAt(nameId));
+        appendTsvText(nameTexts_, known_.nameAt(nameId));
         nameTexts_ += '\t';
         piece.second = nameTexts_.size() - piece.first;
         nameTexts_.append(pieceRoom, '\0');
@@ -207,12 +219,9 @@ std::string_view TLogTsvLines::namePiece(std::uint32_t nameId)
     return std::string_view(nameTexts_).substr(piece.first, piece.second);
 }
 
-void TLogTsvLines::followSeconds(std::uint32_t secondsOfDay, int row)
+void TLogTsvLines::newSeconds(std::uint32_t secondsOfDay)
 {
-    if (statusPiecesMade_ && secondsOfDay == statusSeconds_)
-        return;
-    std::string time;
-    appendTsvText(time, log_.cell(3, row));
+    const std::string time = timeText(secondsOfDay);
     for (const TTaskStatus status : {TTaskStatus::running, TTaskStatus::waiting, TTaskStatus::ready})
         statusPieces_[static_cast<std::size_t>(status)].set(
             std::string(statusText(status)).append(1, '\t').append(time).append(1, '\n'));
@@ -228,14 +237,15 @@ void TLogTsvLines::appendRows(std::string& out, int from, int to)
     }
     if (from >= to)
         return;
-    if (from < 0 || to > log_.rowCount())
-        log_.cell(0, from < 0 ? from : to - 1); // the log's own index error
+    if (from < 0 || to > known_.rowCount())
+        throw listIndexError(from < 0 ? from : to - 1);
     if (priorityPieces_.empty()) {
         priorityPieces_.resize(static_cast<std::size_t>(boxRange::priority.maximum) + 1);
         for (std::size_t priority = 0; priority < priorityPieces_.size(); ++priority)
             priorityPieces_[priority].set(std::to_string(priority) + '\t');
     }
     std::size_t at = out.size();
+    const std::size_t start = at;
     for (int row = from; row < to; ++row) {
         followTick(row);
         const TStatusLog::TRowFields fields = log_.fieldsAt(row);
@@ -246,13 +256,16 @@ void TLogTsvLines::appendRows(std::string& out, int from, int to)
             at = out.size();
             continue;
         }
-        followSeconds(fields.secondsOfDay, row);
+        followSeconds(fields.secondsOfDay);
         const std::string_view name = namePiece(fields.nameId);
         const TPiece& priority = priorityPieces_[static_cast<std::size_t>(fields.priority)];
         const TPiece& status = statusPieces_[static_cast<std::size_t>(fields.status)];
         const std::size_t most = tickPiece_.size + name.size() + priority.size + status.size + 4 * pieceRoom;
+        // A string's growth is filled with zeros before the rows go on it:
+        // grown by what the rows left are likely to take, not a fixed
+        // margin, so that a full log's text is not zeroed twice over.
         if (out.size() < at + most)
-            out.resize(at + most + (std::size_t {1} << 14));
+            out.resize(at + most + static_cast<std::size_t>(to - row) * rowBytes_);
         char* end = out.data() + at;
         put(end, tickPiece_);
         std::memcpy(end, name.data(), name.size() <= pieceRoom ? pieceRoom : name.size());
@@ -261,6 +274,8 @@ void TLogTsvLines::appendRows(std::string& out, int from, int to)
         put(end, status);
         at = static_cast<std::size_t>(end - out.data());
     }
+    if (to > from)
+        rowBytes_ = std::max<std::size_t>((at - start) / static_cast<std::size_t>(to - from), 1);
     out.resize(at);
 }
 

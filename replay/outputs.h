@@ -45,7 +45,18 @@ public:
         int tick;
         int endRow;
     };
+    // What the lines read of the log besides its rows' fields. A thread
+    // making the lines while the replay goes on writing rows and names reads
+    // instead what the replay handed over to it: the rows it may read, each
+    // name id's name and each row's tick.
+    struct TKnown {
+        std::function<int()> rowCount;
+        std::function<const std::string&(std::uint32_t)> nameAt;
+        std::function<TTickOfRow(int)> tickOfRow;
+    };
     TLogTsvLines(const TStatusLog& log, std::function<TTickOfRow(int)> tickOfRow);
+    // The header is read here: the log's header cells stay as they are from then on.
+    TLogTsvLines(const TStatusLog& log, TKnown known);
 
     // Appends line `row` (0 is the header) to `out`, without the line break.
     void append(std::string& out, int row);
@@ -66,12 +77,33 @@ private:
         void set(std::string_view piece);
     };
     static void put(char*& at, const TPiece& piece);
-    void followTick(int row);
-    std::string_view namePiece(std::uint32_t nameId);
-    void followSeconds(std::uint32_t secondsOfDay, int row);
+    // Each has its check inline and its work out of line: the work is once
+    // per tick, name or second, the check once per row of a million.
+    void followTick(int row)
+    {
+        if (row < tickFirst_ || row >= tickEnd_)
+            newTick(row);
+    }
+    std::string_view namePiece(std::uint32_t nameId)
+    {
+        if (nameId < namePieces_.size() && namePieces_[nameId].second != 0)
+            return {nameTexts_.data() + namePieces_[nameId].first, namePieces_[nameId].second};
+        return newNamePiece(nameId);
+    }
+    void followSeconds(std::uint32_t secondsOfDay)
+    {
+        if (!statusPiecesMade_ || secondsOfDay != statusSeconds_)
+            newSeconds(secondsOfDay);
+    }
+    void newTick(int row);
+    std::string_view newNamePiece(std::uint32_t nameId);
+    void newSeconds(std::uint32_t secondsOfDay);
+
+    std::string timeText(std::uint32_t secondsOfDay) const;
 
     const TStatusLog& log_;
-    std::function<TTickOfRow(int)> tickOfRow_;
+    TKnown known_;
+    std::string header_;
     std::vector<std::string> names_; // TSV texts by name id, made when first needed
     std::vector<bool> named_;
     int tickEnd_ = 0; // rows before it are of the tick whose text is kept
@@ -86,6 +118,7 @@ private:
     TPiece tickPiece_;
     int tickPieceOf_ = -1;
     std::string nameTexts_;
+    std::size_t rowBytes_ = 40; // the bytes of the rows of the last appendRows(), on average
     std::vector<std::pair<std::size_t, std::size_t>> namePieces_; // offset and size; size 0: not made yet
     std::vector<TPiece> priorityPieces_;
     TPiece statusPieces_[3];

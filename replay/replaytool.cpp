@@ -149,6 +149,17 @@ int verdictStatus(const TReplayOptions& options, const TAnswerVerdict& verdict)
     return verdict.readable ? replayAnswerDiffers : replayAnswerUnreadable;
 }
 
+// The log's text is made on a thread that reads the replay's log: when the
+// replay ends early, that thread stops before the replay goes.
+struct TStopsLogText {
+    const std::unique_ptr<TLogTsvStream>& stream;
+    ~TStopsLogText()
+    {
+        if (stream)
+            stream->abandon();
+    }
+};
+
 } // namespace
 
 TMlfqOptions mlfqOptionsOf(const TReplayOptions& options)
@@ -203,6 +214,7 @@ int replayScenario(const TReplayOptions& options, std::ostream& notes)
     TReplay replay([&](int line, const std::string& message) {
         shownNotes << lineMessage(input.source(), line, terminalText(message, 200)) << '\n';
     });
+    const TStopsLogText stopsLogText {logStream};
     std::ostream* why = nullptr;
     for (TPlannedOutput& output : outputs) {
         if (!output.write)

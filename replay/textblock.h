@@ -15,7 +15,7 @@ class TTextBlock {
 public:
     explicit TTextBlock(std::ostream& out) : out_(out), fdOut_(dynamic_cast<TFdStreamBuf*>(out.rdbuf()))
     {
-        text_.reserve(blockSize + 4096);
+        text_.reserve(blockRoom);
     }
     TTextBlock(const TTextBlock&) = delete;
     TTextBlock& operator=(const TTextBlock&) = delete;
@@ -56,11 +56,14 @@ public:
         else
             out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
         text_.clear();
-        text_.reserve(blockSize + 4096);
+        text_.reserve(blockRoom);
     }
 
 private:
     static constexpr std::size_t blockSize = std::size_t {1} << 16;
+    // Room for the last piece past blockSize too (a few hundred log rows):
+    // a block that outgrew its room was copied into one twice its size.
+    static constexpr std::size_t blockRoom = blockSize + (blockSize >> 1);
     std::ostream& out_;
     TFdStreamBuf* fdOut_; // null: another kind of stream
     std::string text_;

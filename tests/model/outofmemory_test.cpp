@@ -2,6 +2,7 @@
 // make, one after the other: each either happens whole or changes nothing.
 #include "failingallocator.h"
 #include "modelerror.h"
+#include "observedrun.h"
 #include "scheduler.h"
 
 #include "gtestsupport.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,44 @@ TEST(AddOutOfMemory, AnAddThatFailsLeavesTheListAsItWas)
         }
     }
     EXPECT_EQ(list.count(), 2);
+}
+
+// A return to a step goes on from the saved moment before it, restored in
+// place; memory running out part way through restoring it makes the return
+// start over from the beginning instead, and end where a replay to that
+// step ends. Each allocation of a return to a saved moment's own step (so
+// that nothing is performed after the moment) fails once, in turn.
+TEST(UndoOutOfMemory, AReturnThatCannotRestoreItsMomentStartsOverAndEndsAsAReplay)
+{
+    test_support::TObservedRun run;
+    test_support::randomRun(run.session, 5, 120, 2500);
+    ASSERT_GT(run.history.checkpoints(), 2u);
+    const std::int64_t steps = run.history.steps();
+    const std::optional<std::int64_t> moment = run.history.checkpointStepBefore(steps - 2);
+    ASSERT_TRUE(moment && *moment > 0);
+    const std::int64_t step = *moment;
+    run.history.goTo(run.session, step);
+    const std::string expected = test_support::replayedState(run.journal.text());
+    int returned = 0;
+    int thrown = 0;
+    for (long successes = 0;; successes += 1 + successes / 64) {
+        run.history.goTo(run.session, steps);
+        failing_allocator::failOnceAfter(successes);
+        try {
+            run.history.goTo(run.session, step);
+        } catch (const std::bad_alloc&) {
+            ++thrown;
+        }
+        const long failures = failing_allocator::failures();
+        failing_allocator::disarm();
+        if (failures == 0)
+            break; // the return made fewer allocations than that
+        ASSERT_EQ(run.history.done(), step) << "after " << successes << " allocations";
+        ASSERT_EQ(test_support::firstDifference(run.state(), expected), "") << "after " << successes << " allocations";
+        ++returned;
+    }
+    EXPECT_GT(returned, 0);
+    EXPECT_EQ(thrown, 0);
 }
 
 } // namespace

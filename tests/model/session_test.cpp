@@ -6,6 +6,7 @@
 #include "session.h"
 
 #include "gtestsupport.h"
+#include "journalledsession.h"
 #include "sessionfixture.h"
 
 #include <gtest/gtest.h>
@@ -205,19 +206,16 @@ TEST(Session, PerformTellsWhatAskedForNothing)
 // the journal, which keeps the run's commands, leaves it out.
 TEST(Session, AStopForAReturnIsNoCommandOfTheRun)
 {
-    TSession session;
-    session.writeLogHeader();
-    TJournal journal("p", "d");
+    test_support::TJournalledSession run;
     TResetCounter observer;
-    session.addObserver(&journal);
-    session.addObserver(&observer);
-    session.addTask("A", 5, 1);
-    session.start();
-    session.stopForReturn();
-    EXPECT_FALSE(session.scheduler().ticking());
+    run.session.addObserver(&observer);
+    run.session.addTask("A", 5, 1);
+    run.session.start();
+    run.session.stopForReturn();
+    EXPECT_FALSE(run.session.scheduler().ticking());
     EXPECT_EQ(observer.returns, 1);
     EXPECT_EQ(observer.commands, 2);
-    EXPECT_EQ(journalLines(journal), (std::vector<std::string> {"add \"A\" 5 1", "start"}));
+    EXPECT_EQ(journalLines(run.journal), (std::vector<std::string> {"add \"A\" 5 1", "start"}));
 }
 
 // The window takes a run replayed elsewhere: its observers hear a reset

@@ -1,11 +1,11 @@
-#include "journal.h"
+#include "journalledsession.h"
 #include "scenario.h"
 #include "scenarioplayer.h"
-#include "session.h"
 #include "taskstatistics.h"
 #include "undohistory.h"
 
 #include "gtestsupport.h"
+#include "runstate.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +18,13 @@ namespace {
 // Everything a window shows of a session, as one text.
 std::string stateOf(const TScheduler& scheduler, bool ticking = false)
 {
-    std::string state = "shown=" + scheduler.shownName() + "|" + std::to_string(scheduler.shownPriority()) + "|"
-        + std::to_string(scheduler.shownRemaining()) + " interval=" + std::to_string(scheduler.interval())
+    std::string state = test_support::shownState(scheduler)
         + " ticking=" + std::to_string(scheduler.ticking() || ticking)
         + " running=" + std::to_string(scheduler.running()) + " current="
-        + std::to_string(scheduler.running() ? scheduler.tasks().indexOf(scheduler.currentTask().get()) : -2) + "\n";
-    const TTaskList& tasks = scheduler.tasks();
-    for (int line = 0; line < tasks.count(); ++line) {
-        const TTask& task = *tasks.taskAt(line);
-        state += tasks.textAt(line) + "|" + task.name + "|" + std::to_string(task.priority) + "|"
-            + std::to_string(task.opCount) + "|" + std::to_string(task.blocked) + "\n";
-    }
-    const TStatusLog& log = scheduler.log();
-    for (int row = 0; row < log.rowCount(); ++row) {
-        for (int column = 0; column < 4; ++column)
-            state += log.cell(column, row) + (column < 3 ? "|" : "\n");
-    }
+        + std::to_string(scheduler.running() ? scheduler.tasks().indexOf(scheduler.currentTask().get()) : -2) + "\n"
+        + test_support::taskListState(scheduler);
+    for (int row = 0; row < scheduler.log().rowCount(); ++row)
+        state += test_support::logRowState(scheduler, row) + "\n";
     return state;
 }
 
@@ -43,10 +34,7 @@ std::string replayedState(const std::string& journal)
 {
     TSession session;
     session.writeLogHeader();
-    TScenarioPlayer player(session, [](int, const std::string&) {});
-    for (const TCommand& command : parseScenario(journal))
-        player.perform(command);
-    session.stopForReturn();
+    test_support::replayForReturn(session, parseScenario(journal));
     return stateOf(session.scheduler());
 }
 
@@ -103,12 +91,10 @@ public:
 
 // A run with its journal and history, and the journal as it stood after
 // each step, which is what the run put back to that step must give.
-class UndoHistory : public testing::TestWithParam<unsigned> {
+class UndoHistory : public testing::TestWithParam<unsigned>, protected test_support::TJournalledSession {
 protected:
-    UndoHistory() : journal("p", "d")
+    UndoHistory()
     {
-        session.writeLogHeader();
-        session.addObserver(&journal);
         session.addObserver(&history);
         session.addObserver(&statistics);
         session.addObserver(&lastApplied);
@@ -140,8 +126,6 @@ protected:
         ASSERT_EQ(stateOf(session.scheduler()), replayedState(expected)) << "at step " << step;
     }
 
-    TSession session;
-    TJournal journal;
     TUndoHistory history;
     TTaskStatistics statistics;
     std::vector<std::string> journalAfter;
@@ -226,30 +210,27 @@ INSTANTIATE_TEST_SUITE_P(RandomRuns, UndoHistory, testing::Values(1u, 2u, 3u, 17
 // failure stays with the step before it, and is performed again with it.
 TEST(UndoHistoryFailures, ATickFailedAtAFullLogIsKeptWithTheStepBeforeIt)
 {
-    TSession session;
-    session.writeLogHeader();
-    TJournal journal("p", "d");
+    test_support::TJournalledSession run;
     TUndoHistory history;
-    session.addObserver(&journal);
-    session.addObserver(&history);
+    run.session.addObserver(&history);
     for (int i = 0; i < 1000; ++i)
-        session.addTask("t" + std::to_string(i), 1000000, 1 + i % 7);
-    session.start();
-    for (std::uint32_t tick = 0; session.scheduler().log().hasRoomFor(1000); ++tick)
-        session.tick(TTimeOfDay::fromSecondsOfDay(7200 + tick / 16));
+        run.session.addTask("t" + std::to_string(i), 1000000, 1 + i % 7);
+    run.session.start();
+    for (std::uint32_t tick = 0; run.session.scheduler().log().hasRoomFor(1000); ++tick)
+        run.session.tick(TTimeOfDay::fromSecondsOfDay(7200 + tick / 16));
     const std::int64_t full = history.steps();
-    EXPECT_ANY_THROW(session.tick(TTimeOfDay::fromSecondsOfDay(9000)));
-    ASSERT_FALSE(session.scheduler().ticking());
-    const std::string afterFailure = journal.text();
+    EXPECT_ANY_THROW(run.session.tick(TTimeOfDay::fromSecondsOfDay(9000)));
+    ASSERT_FALSE(run.session.scheduler().ticking());
+    const std::string afterFailure = run.journal.text();
     ASSERT_TRUE(afterFailure.ends_with("stop\n"));
     EXPECT_EQ(history.steps(), full);
-    session.setInterval(5);
-    history.goTo(session, full);
-    EXPECT_EQ(journal.text(), afterFailure);
-    EXPECT_EQ(stateOf(session.scheduler()), replayedState(afterFailure));
-    history.goTo(session, full - 1);
-    history.goTo(session, full + 1);
-    EXPECT_TRUE(journal.text().ends_with("stop\ninterval 5\n"));
+    run.session.setInterval(5);
+    history.goTo(run.session, full);
+    EXPECT_EQ(run.journal.text(), afterFailure);
+    EXPECT_EQ(stateOf(run.session.scheduler()), replayedState(afterFailure));
+    history.goTo(run.session, full - 1);
+    history.goTo(run.session, full + 1);
+    EXPECT_TRUE(run.journal.text().ends_with("stop\ninterval 5\n"));
 }
 
 TEST(UndoHistoryTicks, ConsecutiveTicksOfOneSecondShareAnEntry)
@@ -276,28 +257,25 @@ TEST(UndoHistoryTicks, ConsecutiveTicksOfOneSecondShareAnEntry)
 TEST(UndoHistoryTicks, TicksMovingOnByTheIntervalShareAnEntry)
 {
     for (const bool listed : {false, true}) {
-        TSession session;
-        session.writeLogHeader();
+        test_support::TJournalledSession run;
         TUndoHistory history;
-        TJournal journal("p", "d");
-        session.addObserver(&journal);
-        session.addObserver(&history);
+        run.session.addObserver(&history);
         if (listed)
-            session.addTask("a", 1000000, 1);
-        session.start();
-        session.setInterval(1500);
-        session.tick({1, 0, 0});
+            run.session.addTask("a", 1000000, 1);
+        run.session.start();
+        run.session.setInterval(1500);
+        run.session.tick({1, 0, 0});
         const std::size_t oneTick = history.memoryBytes();
         for (int tick = 1; tick < 5000; ++tick)
-            session.tick(TTimeOfDay::fromSecondsOfDay(3600 + tick * 3 / 2));
+            run.session.tick(TTimeOfDay::fromSecondsOfDay(3600 + tick * 3 / 2));
         EXPECT_EQ(history.memoryBytes(), oneTick) << listed;
-        session.tick({9, 0, 0});
-        const std::string state = stateOf(session.scheduler());
-        const std::string text = journal.text();
-        history.goTo(session, 2500);
-        history.goTo(session, history.steps());
-        EXPECT_EQ(stateOf(session.scheduler(), true), state) << listed;
-        EXPECT_EQ(journal.text(), text) << listed;
+        run.session.tick({9, 0, 0});
+        const std::string state = stateOf(run.session.scheduler());
+        const std::string text = run.journal.text();
+        history.goTo(run.session, 2500);
+        history.goTo(run.session, history.steps());
+        EXPECT_EQ(stateOf(run.session.scheduler(), true), state) << listed;
+        EXPECT_EQ(run.journal.text(), text) << listed;
     }
 }
 

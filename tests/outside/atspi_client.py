@@ -94,6 +94,16 @@ def add_task(window, name):
     wait_for(f"'{name}' added", lambda: field.queryText().characterCount == 0)
 
 
+def list_tasks_at_one_millisecond(window, names, actions=600):
+    """A task of `actions` actions added for each name, and the interval set
+    to 1 ms: a run whose choices come faster than they can be spoken."""
+    actions_box = named(window, pyatspi.ROLE_SPIN_BUTTON, "Число действий:")
+    for name in names:
+        actions_box.queryValue().currentValue = actions
+        add_task(window, name)
+    named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:").queryValue().currentValue = 1
+
+
 def announced(app, message):
     """True while the program's announcement (an object of the notification
     role, in a window of its own) reads `message`, or `message` with what

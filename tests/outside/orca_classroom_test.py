@@ -15,8 +15,8 @@ import tempfile
 
 import pyatspi
 
-from atspi_client import add_task, application, named, wait_for
-from orca_listener import OrcaListener, key, print_end
+from atspi_client import application, list_tasks_at_one_millisecond, named, wait_for
+from orca_listener import OrcaListener, end_process, key, print_end
 
 program = sys.argv[1]
 for tool in ("orca", "openbox"):
@@ -134,11 +134,7 @@ def run_steps(app, pid, steps):
     # The window may have been activated, and said, as soon as it was shown.
     focus_window(pid, window, steps, "start")
     steps.wait("the focused name field", lambda text: text == "Имя: text.", name="start", required=True)
-    actions = named(window, pyatspi.ROLE_SPIN_BUTTON, "Число действий:")
-    for name in TASKS:
-        actions.queryValue().currentValue = 600
-        add_task(window, name)
-    named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:").queryValue().currentValue = 1
+    list_tasks_at_one_millisecond(window, TASKS)
     grid = named(window, pyatspi.ROLE_TABLE, "Журнал состояний задач")
     grab(grid, steps, steps.begin("grid"))
 
@@ -260,13 +256,7 @@ try:
         print("FAIL", error)
         failures.append(str(error))
     finally:
-        if running is not None:
-            running.terminate()
-            try:
-                running.wait(15)
-            except subprocess.TimeoutExpired:
-                running.kill()
-                running.wait()
+        end_process(running)
         listener.stop()
     if not failures:
         check_speech(listener, steps)

@@ -230,13 +230,7 @@ class OrcaListener:
 
     def stop(self):
         for process in (self.orca, self.window_manager):
-            if process is not None:
-                process.terminate()
-                try:
-                    process.wait(15)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            end_process(process)
         if self.turn is not None:
             self.turn.close()
         if self.speech is not None:
@@ -261,6 +255,19 @@ class OrcaListener:
             print("Orca's log:", self.log)
         else:
             shutil.rmtree(self.home, ignore_errors=True)
+
+
+def end_process(process):
+    """Ends a process a test started (None: none was), killing it when it
+    does not end within 15 seconds of being asked to."""
+    if process is None:
+        return
+    process.terminate()
+    try:
+        process.wait(15)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def print_end(title, path, characters=3000):

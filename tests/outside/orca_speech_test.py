@@ -17,8 +17,8 @@ import tempfile
 
 import pyatspi
 
-from atspi_client import add_task, application, check, named, wait_for
-from orca_listener import OrcaListener, key, print_end
+from atspi_client import application, check, list_tasks_at_one_millisecond, named, wait_for
+from orca_listener import OrcaListener, end_process, key, print_end
 
 program = sys.argv[1]
 if shutil.which("orca") is None:
@@ -85,11 +85,7 @@ def run_at_one_millisecond(speech, events, window):
     """A run at 1 ms ticks with the focus on the start button: choices come
     faster than they can be spoken. Then the focus on a read-only box that
     the run changes at every tick."""
-    actions = named(window, pyatspi.ROLE_SPIN_BUTTON, "Число действий:")
-    for name in TASKS:
-        actions.queryValue().currentValue = 600
-        add_task(window, name)
-    named(window, pyatspi.ROLE_SPIN_BUTTON, "Длительность действия, мс:").queryValue().currentValue = 1
+    list_tasks_at_one_millisecond(window, TASKS)
     start = named(window, pyatspi.ROLE_PUSH_BUTTON, "Запуск моделирования")
     # Found while the log is short: a search walks through every cell of the grid.
     remaining = named(window, pyatspi.ROLE_SPIN_BUTTON, "Осталось действий:")
@@ -199,13 +195,7 @@ try:
     passed = True
 finally:
     for process in (recorder, running):
-        if process is not None:
-            process.terminate()
-            try:
-                process.wait(15)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        end_process(process)
     listener.stop()
     if not passed:
         print_helpers_output()

@@ -1,6 +1,7 @@
 // The window as assistive technology reads it, in-process through Qt's
 // accessibility interfaces: roles, names, texts, values, states, and the
 // events the window sends.
+#include "analysiswindow.h"
 #include "formfixture.h"
 
 #include <QAccessible>
@@ -42,6 +43,26 @@ const TSeenEvent* lastOf(QAccessible::Event type, const QString& objectName)
             return &*seen;
     }
     return nullptr;
+}
+
+// The events that tell the view `objectName` (or, `cellsOnly`, one of its
+// cells) as the focus or the selection.
+int cellEventsOf(const QString& objectName, bool cellsOnly = false)
+{
+    return static_cast<int>(std::count_if(seenEvents.begin(), seenEvents.end(), [&](const TSeenEvent& seen) {
+        return seen.objectName == objectName && (!cellsOnly || seen.child >= 0)
+            && (seen.type == QAccessible::Focus || seen.type == QAccessible::Selection
+                || seen.type == QAccessible::SelectionAdd || seen.type == QAccessible::SelectionRemove
+                || seen.type == QAccessible::SelectionWithin);
+    }));
+}
+
+// Whether `objectName` itself, not one of its cells, was told as the focus.
+bool ownFocusTold(const QString& objectName)
+{
+    return std::any_of(seenEvents.begin(), seenEvents.end(), [&](const TSeenEvent& seen) {
+        return seen.objectName == objectName && seen.type == QAccessible::Focus && seen.child < 0;
+    });
 }
 
 } // namespace
@@ -544,6 +565,53 @@ private slots:
         seenEvents.clear();
         tick();
         QCOMPARE(countOf(QAccessible::NameChanged, QStringLiteral("lbName")), 1);
+    }
+
+    // A cell tells its focus and its selection when the user moves to it,
+    // never because the run changed: a run at 1 ms ticks, with a view of
+    // cells focused on one of them, tells no cell of that view, so that a
+    // screen reader hears the run through the throttled announcements only.
+    void aRunAtOneMillisecondTellsNoCell_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("the grid") << QStringLiteral("StringGrid1");
+        QTest::newRow("the list") << QStringLiteral("listTasks");
+        QTest::newRow("the log view") << QStringLiteral("logView");
+        QTest::newRow("the timeline") << QStringLiteral("timelineView");
+    }
+    void aRunAtOneMillisecondTellsNoCell()
+    {
+        SKIP_WITHOUT_EVENTS();
+        QFETCH(QString, view);
+        for (const char* name : {"A", "B", "C"})
+            addTask(QString::fromUtf8(name), 1000000, 10);
+        typeInto("numInterval", QStringLiteral("1"));
+        tick(3);
+        clickLine(1);
+        QWidget* window = form_.get();
+        if (!window->findChild<QWidget*>(view)) {
+            form_->showAnalysis();
+            window = form_->analysisWindow();
+        }
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* focused = window->findChild<QWidget*>(view);
+        QVERIFY(focused);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Down);
+        // Settled once the view's own focus is told (when its window is
+        // really active) and what it tells after its own focus has run.
+        QVERIFY(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents();
+            return cellEventsOf(view, true) > 0 && ownFocusTold(view);
+        }));
+        seenEvents.clear();
+        form_->dispatch([this] { form_->btnStartClick(); });
+        QVERIFY(QTest::qWaitFor([this] { return form_->statistics().ticks() >= 2000; }, 60000));
+        form_->dispatch([this] { form_->btnStopClick(); });
+        QVERIFY(focused->hasFocus());
+        QVERIFY2(countOf(QAccessible::TableModelChanged, QStringLiteral("StringGrid1")) > 0, "the run told nothing");
+        QCOMPARE(cellEventsOf(view), 0);
     }
 };
 

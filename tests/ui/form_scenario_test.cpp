@@ -178,6 +178,13 @@ private slots:
                                                      << ":2: такты сценария вместе больше 4194304.";
         QTest::newRow("ticks together past the limit")
             << "file" << QByteArray("start\ntick 2147483647\n") << ":2: такты сценария вместе больше 4194304.";
+        // The window plays each line as soon as it is checked, so here the
+        // limit is passed with millions of ticks already played into the
+        // opened run, which must go whole; a tick by hand counts as a tick.
+        QTest::newRow("the ticks of several lines past the limit")
+            << "file" << QByteArray("start\ntick 4194304\ntick 1\n") << ":3: такты сценария вместе больше 4194304.";
+        QTest::newRow("a tick by hand past the limit")
+            << "file" << QByteArray("start\ntick 4194304\nstep\n") << ":3: такты сценария вместе больше 4194304.";
         QTest::newRow("a line past the limit")
             << "file" << QByteArray("start\n") + QByteArray(33554433, '#') << ":2: строка длиннее 33554432 байт.";
         QTest::newRow("a FIFO") << "fifo" << QByteArray() << ": это канал (FIFO), а открыть можно только обычный файл.";
@@ -199,6 +206,7 @@ private slots:
             QVERIFY(QDir().mkpath(path));
         const QStringList rows = gridRows();
         const QString before = journal();
+        const int ticks = form_->statistics().ticks();
         answerDialogs(path);
         QSignalSpy opened(form_.get(), &TForm1::scenarioOpened);
         QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier);
@@ -208,6 +216,7 @@ private slots:
         QCOMPARE(errors_[0].text, path + message);
         QCOMPARE(gridRows(), rows);
         QCOMPARE(journal(), before);
+        QCOMPARE(form_->statistics().ticks(), ticks);
     }
 
     void aDeviceIsRefusedWithoutBeingRead()

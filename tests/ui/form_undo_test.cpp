@@ -1,4 +1,5 @@
 #include "formfixture.h"
+#include "runstate.h"
 #include "scenario.h"
 #include "scenarioplayer.h"
 #include "session.h"
@@ -111,10 +112,7 @@ private:
     {
         TSession session(scheduler().log().timeSeparator());
         session.writeLogHeader();
-        TScenarioPlayer player(session, [](int, const std::string&) {});
-        for (const TCommand& command : commands)
-            player.perform(command);
-        session.stopForReturn();
+        test_support::replayForReturn(session, commands);
         const TScheduler& replayed = session.scheduler();
         QStringList state;
         state << QString::fromStdString(replayed.shownName()) << QString::number(replayed.shownPriority())
