@@ -245,7 +245,6 @@ void TLogTsvLines::appendRows(std::string& out, int from, int to)
             priorityPieces_[priority].set(std::to_string(priority) + '\t');
     }
     std::size_t at = out.size();
-    const std::size_t start = at;
     for (int row = from; row < to; ++row) {
         followTick(row);
         const TStatusLog::TRowFields fields = log_.fieldsAt(row);
@@ -261,11 +260,8 @@ void TLogTsvLines::appendRows(std::string& out, int from, int to)
         const TPiece& priority = priorityPieces_[static_cast<std::size_t>(fields.priority)];
         const TPiece& status = statusPieces_[static_cast<std::size_t>(fields.status)];
         const std::size_t most = tickPiece_.size + name.size() + priority.size + status.size + 4 * pieceRoom;
-        // A string's growth is filled with zeros before the rows go on it:
-        // grown by what the rows left are likely to take, not a fixed
-        // margin, so that a full log's text is not zeroed twice over.
         if (out.size() < at + most)
-            out.resize(at + most + static_cast<std::size_t>(to - row) * rowBytes_);
+            out.resize(at + most + (std::size_t {1} << 14));
         char* end = out.data() + at;
         put(end, tickPiece_);
         std::memcpy(end, name.data(), name.size() <= pieceRoom ? pieceRoom : name.size());
@@ -274,8 +270,6 @@ void TLogTsvLines::appendRows(std::string& out, int from, int to)
         put(end, status);
         at = static_cast<std::size_t>(end - out.data());
     }
-    if (to > from)
-        rowBytes_ = std::max<std::size_t>((at - start) / static_cast<std::size_t>(to - from), 1);
     out.resize(at);
 }
 

@@ -116,9 +116,7 @@ private:
     // with pieceRoom bytes after the last; "PRIORITY\t" of every priority a
     // task can have; "STATUS\tTIME\n" of each status at the time kept.
     TPiece tickPiece_;
-    int tickPieceOf_ = -1;
     std::string nameTexts_;
-    std::size_t rowBytes_ = 40; // the bytes of the rows of the last appendRows(), on average
     std::vector<std::pair<std::size_t, std::size_t>> namePieces_; // offset and size; size 0: not made yet
     std::vector<TPiece> priorityPieces_;
     TPiece statusPieces_[3];
