@@ -323,7 +323,9 @@ try:
         return None
 
     analysis = wait_for("the analysis window", analysis_window)
-    tab = wait_for("its statistics tab", lambda: named(analysis, pyatspi.ROLE_PAGE_TAB, "Статистика"))
+    # Its parts reach the bus a while after the window itself: under the
+    # sanitizers this once took longer than the usual wait.
+    tab = wait_for("its statistics tab", lambda: named(analysis, pyatspi.ROLE_PAGE_TAB, "Статистика"), 60)
     tab.queryAction().doAction(0)
     table = wait_for("the statistics table", lambda: named(analysis, pyatspi.ROLE_TABLE, "Статистика")).queryTable()
     # The window's columns are those of --stats with its longest "Готов" stretch (column 8) between; rows
